@@ -78,7 +78,8 @@ TEST_F(BattleStrategy, ADoubleTapStartsALassoOnlyWithin300MsAnd20Pixels) {
         m_hud->GetMapTouches().ClearStrategySelection();
         Wait(c.wait);
         Down(x, y);
-        EXPECT_EQ(m_hud->GetMapTouches().IsLassoActive(), c.lasso) << c.wait << " ms, " << c.distance << " px";
+        EXPECT_EQ(m_hud->GetMapTouches().IsLassoActive(), c.lasso)
+            << c.wait << " ms, " << c.distance << " px";
         EXPECT_EQ(m_hud->GetMapTouches().GetSelectedLegion() == PlayerLegion(), !c.lasso)
             << c.wait << " ms, " << c.distance << " px";
         Up(x, y);
