@@ -8,6 +8,7 @@
 
 #include "CMapGameTool.h"
 #include "battle/CSceneBattlePause.h"
+#include "battle/hud/CBattleHudAreaMarks.h"
 #include "battle_screens/AllScreensFixture.h"
 #include "controller/CBattleRules.h"
 #include "data/CDataSystem.h"
@@ -150,8 +151,8 @@ TEST_F(BattleAsPlayedTest, TheSelectedAreaAndItsReachAreDrawnOnTheMap) {
         const auto* display = dynamic_cast<const CBattleAreaDisplay*>(area->GetDisplay());
         return display != nullptr && display->IsHighlighted() ? display->GetHighlightColour() : 0u;
     };
-    EXPECT_EQ(marked(selected), CSceneBattleGame::kSelectedMark);
-    EXPECT_EQ(marked(reach), attack ? CSceneBattleGame::kAttackMark : CSceneBattleGame::kReachMark);
+    EXPECT_EQ(marked(selected), CBattleHudAreaMarks::kSelectedMark);
+    EXPECT_EQ(marked(reach), attack ? CBattleHudAreaMarks::kAttackMark : CBattleHudAreaMarks::kReachMark);
     // Probe the drawn frame at the cell centres of each, with and without the selection.
     std::vector<CBattleAreaInfo*> targets;
     std::map<CBattleAreaInfo*, uint32_t> marks;
@@ -193,7 +194,7 @@ TEST_F(BattleAsPlayedTest, TheSelectedAreaAndItsReachAreDrawnOnTheMap) {
     // building, takes its colour: bluer for a march, redder for an attack.
     bool tinted = false;
     for (CBattleAreaInfo* area : targets) {
-        const int channel = marks[area] == CSceneBattleGame::kAttackMark ? 0 : 16;
+        const int channel = marks[area] == CBattleHudAreaMarks::kAttackMark ? 0 : 16;
         for (const CBattleGridInfo* cell : area->GetCells()) {
             float x = cell->GetCenter().X;
             float y = cell->GetCenter().Y;
@@ -247,7 +248,7 @@ TEST_F(BattleAsPlayedTest, EveryTroopKindShowsItsReachAndMarchesByATap) {
         const auto* display = dynamic_cast<const CBattleAreaDisplay*>(target->GetDisplay());
         ASSERT_NE(display, nullptr);
         EXPECT_TRUE(display->IsHighlighted());
-        EXPECT_EQ(display->GetHighlightColour(), CSceneBattleGame::kReachMark);
+        EXPECT_EQ(display->GetHighlightColour(), CBattleHudAreaMarks::kReachMark);
         TapArea(target->GetId());
         ASSERT_TRUE(m_harness->StepUntil([&] { return IsPlayerTurnOpen(); }, 600));
         EXPECT_EQ(legion->GetArea(), target) << "from " << from->GetId();

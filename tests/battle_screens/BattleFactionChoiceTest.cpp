@@ -5,6 +5,7 @@
 #include "CMapModeTools.h"
 #include "RegisterEntityCreators.h"
 #include "ScreenCheck.h"
+#include "battle/hud/CBattleHudFactionChoice.h"
 #include "battle_screens/BattleStrategyFixture.h"
 #include "controller/EBattleEvent.h"
 #include "data/ConquestTables.h"
@@ -94,7 +95,7 @@ TEST_F(BattleFactionChoice, TheSideIsChosenOnTheMapAndItsRoleReadsOnTheHud) {
     TapArea(101);
     Wait(500);
     CBattleFactionInfo* west = Battle()->GetFaction(1);
-    ASSERT_EQ(m_hud->GetChosenFaction(), west);
+    ASSERT_EQ(m_hud->GetFactionChoice().GetChosenFaction(), west);
     ASSERT_TRUE(Visible("gbox_select_faction_info"));
     ASSERT_TRUE(Visible("btn_conquest_reward_box"));
     // The box lists every goal row the side's country has still to earn:
@@ -115,7 +116,7 @@ TEST_F(BattleFactionChoice, TheSideIsChosenOnTheMapAndItsRoleReadsOnTheHud) {
         ASSERT_TRUE(Click("btn_conquest_reward_box"));
         ASSERT_NE(m_harness->Top(), nullptr);
         EXPECT_EQ(m_harness->Top()->GetName(), "SceneRewardInfo");
-        const SBag& bag = m_hud->GetRewardBag();
+        const SBag& bag = m_hud->GetFactionChoice().GetRewardBag();
         EXPECT_EQ(bag.GetCounter(1), box.medals);
         EXPECT_EQ(bag.GetCounter(2), box.gold);
         ASSERT_EQ(bag.Items.size(), 1u);
@@ -136,7 +137,7 @@ TEST_F(BattleFactionChoice, TheSideIsChosenOnTheMapAndItsRoleReadsOnTheHud) {
     Wait(500);
     EXPECT_FALSE(Visible("gbox_select_faction"));
     EXPECT_FALSE(Visible("gbox_select_faction_info"));
-    EXPECT_EQ(m_hud->GetChosenFaction(), nullptr);
+    EXPECT_EQ(m_hud->GetFactionChoice().GetChosenFaction(), nullptr);
 
     // Its role's two badges sit beside the resource bar; each names itself.
     // The round notice on the way closes on the back key.
@@ -188,7 +189,7 @@ TEST_F(BattleFactionChoice, ASideWithoutARoleIsNotChosen) {
     Battle()->SetRefStageId(1);
     TapArea(101);
     Wait(500);
-    EXPECT_EQ(m_hud->GetChosenFaction(), nullptr);
+    EXPECT_EQ(m_hud->GetFactionChoice().GetChosenFaction(), nullptr);
     EXPECT_FALSE(Visible("gbox_select_faction_info"));
     EXPECT_FALSE(m_harness->Click("btn_conquest_reward_box") && m_harness->Top() != m_hud);
 }
@@ -241,7 +242,7 @@ TEST_F(BattleFactionChoice, EverySidesLegionsCanMarchOnTheFirstRound) {
         StartChoice();
         TapArea(side.land);
         Wait(500);
-        ASSERT_NE(m_hud->GetChosenFaction(), nullptr);
+        ASSERT_NE(m_hud->GetFactionChoice().GetChosenFaction(), nullptr);
         ASSERT_TRUE(Click("btn_select_faction_ok"));
         ASSERT_TRUE(m_harness->StepUntil(
             [this] {

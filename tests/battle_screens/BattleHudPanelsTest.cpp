@@ -20,8 +20,10 @@
 #include "RegisterScenes.h"
 #include "SGuiEventRecord.h"
 #include "SceneHarness.h"
+#include "battle/hud/CBattleHudAreaPanel.h"
 #include "battle/hud/CBattleHudDiplomacyBar.h"
 #include "battle/hud/CBattleHudFunctionBar.h"
+#include "battle/hud/CBattleHudMenus.h"
 #include "battle/hud/CBattleHudTurnBar.h"
 #include "battle/hud/CSceneBattleGame.h"
 #include "battle_screens/BattleHudFixture.h"
@@ -211,7 +213,7 @@ TEST_F(BattleHudPanels, StrengthRowFontAndBarFollowTheNumbers) {
         troop->Strength = row.troopStrength;
         const int maximum = legion->GetMaxStrength();
         legion->SetStrength(maximum * 5 / 8);
-        m_screen->RefreshSelectedAreaPanel();
+        m_screen->GetAreaPanel().RefreshSelectedAreaPanel();
         auto* rows = Element<CRepeater>("rpt_legion_info");
         ASSERT_NE(rows, nullptr);
         ASSERT_EQ(rows->GetItemCount(), 3);
@@ -254,7 +256,7 @@ TEST_F(BattleHudPanels, BuffRowsAndTheMobilityCostSizeThePanel) {
     CBattleAreaInfo* area = SelectPlayerLegion();
     ASSERT_NE(area, nullptr);
     CBattleLegionInfo* legion = area->GetLegion();
-    m_screen->RefreshSelectedAreaPanel();
+    m_screen->GetAreaPanel().RefreshSelectedAreaPanel();
     CElement* panel = Element("gbox_select_area_info");
     auto* buffs = Element<CRepeater>("rpt_buff_info");
     ASSERT_NE(panel, nullptr);
@@ -272,7 +274,7 @@ TEST_F(BattleHudPanels, BuffRowsAndTheMobilityCostSizeThePanel) {
     for (const auto& row : cases) {
         for (; added < row.icons; ++added)
             ASSERT_TRUE(legion->InsertBuff(*m_battle->GetData().GetBuffDefinitions().Find(22001 + added), 0));
-        m_screen->RefreshSelectedAreaPanel();
+        m_screen->GetAreaPanel().RefreshSelectedAreaPanel();
         ASSERT_EQ(buffs->GetItemCount(), before + row.icons);
         if (before == 0) {
             EXPECT_FLOAT_EQ(panel->GetHeight() - base, static_cast<float>(row.rows) * rowHeight);
@@ -283,7 +285,7 @@ TEST_F(BattleHudPanels, BuffRowsAndTheMobilityCostSizeThePanel) {
     for (int cost : {49, 50}) {
         area->GetProps().ExtraMarchCostMobility += cost - area->GetEntryCost();
         ASSERT_EQ(area->GetEntryCost(), cost);
-        m_screen->RefreshSelectedAreaPanel();
+        m_screen->GetAreaPanel().RefreshSelectedAreaPanel();
         bool found = false;
         for (int i = 0; i < gains->GetItemCount(); ++i) {
             const auto* icon = dynamic_cast<const CImage*>(gains->GetItem(i)->FindElement("img_add_icon"));
@@ -372,7 +374,7 @@ TEST_F(BattleHudPanels, TheFirstBuffRowIsTheGeneralsFetterOfTheFetterKind) {
         const bool fetterKind = kind == PublicMethod::kBuffKindFetter;
         EXPECT_EQ(shown,
                   fetterKind ? std::vector<const SBuffSetting*>{fetter} : std::vector<const SBuffSetting*>{});
-        m_screen->RefreshSelectedAreaPanel();
+        m_screen->GetAreaPanel().RefreshSelectedAreaPanel();
         EXPECT_EQ(firstIcon() == display.Icon, fetterKind);
     }
     std::vector<const SBuffSetting*> none = {fetter};
@@ -496,7 +498,7 @@ TEST(BattleHudAreaPhoto, OnePictureOrNameRowsInPhotoOrder) {
     };
     for (const auto& c : cases) {
         std::vector<int> names;
-        EXPECT_EQ(CSceneBattleGame::PickAreaPhoto(c.types, &names), c.photo);
+        EXPECT_EQ(CBattleHudAreaPanel::PickAreaPhoto(c.types, &names), c.photo);
         EXPECT_EQ(names, c.names);
     }
 }
@@ -571,19 +573,19 @@ TEST_F(BattleHudPanels, ASlideRequestWhileTheMenuMovesIsIgnored) {
     m_battle->SetGameMode(1);
     CElement* content = Element("gbox_conquest_menu_content");
     ASSERT_NE(content, nullptr);
-    m_screen->SlideConquestMenu(true);
+    m_screen->GetMenus().SlideConquestMenu(true);
     EXPECT_FLOAT_EQ(content->GetX(), -380.0f);
     m_harness->Wait(0.1f);
-    m_screen->SlideConquestMenu(false);
+    m_screen->GetMenus().SlideConquestMenu(false);
     m_harness->Wait(0.4f);
-    EXPECT_TRUE(m_screen->IsConquestMenuOpen());
+    EXPECT_TRUE(m_screen->GetMenus().IsConquestMenuOpen());
     EXPECT_FLOAT_EQ(content->GetX(), 0.0f);
     EXPECT_FALSE(Element("gbox_country_res_info")->IsVisible());
     EXPECT_FLOAT_EQ(Element("imag_conquest_menu_switch")->GetScale().x, -1.0f);
     // Closed again, the resources come back.
-    m_screen->SlideConquestMenu(false);
+    m_screen->GetMenus().SlideConquestMenu(false);
     m_harness->Wait(0.4f);
-    EXPECT_FALSE(m_screen->IsConquestMenuOpen());
+    EXPECT_FALSE(m_screen->GetMenus().IsConquestMenuOpen());
     EXPECT_FLOAT_EQ(content->GetX(), -380.0f);
     EXPECT_TRUE(Element("gbox_country_res_info")->IsVisible());
 }
@@ -596,7 +598,7 @@ TEST_F(BattleHudPanels, TheRogueMenuIsAsWideAsItsRelics) {
     ASSERT_NE(content, nullptr);
     grids->SetItemCount(4, true);
     const float w = grids->GetItemWidth() * 4.0f;
-    m_screen->SlideRogueMenu(true);
+    m_screen->GetMenus().SlideRogueMenu(true);
     EXPECT_FLOAT_EQ(content->GetWidth(), w + 90.0f);
     EXPECT_FLOAT_EQ(content->GetX(), -(w + 10.0f));
     EXPECT_EQ(Element("img_rogue_menu_back")->GetDrawMode(), 6);

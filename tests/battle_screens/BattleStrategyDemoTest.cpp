@@ -5,6 +5,8 @@
 #include <string>
 
 #include "CMapModeTools.h"
+#include "battle/hud/CBattleHudFactionChoice.h"
+#include "battle/hud/CBattleHudMapTouches.h"
 #include "battle/hud/CBattleHudReport.h"
 #include "battle_screens/BattleStrategyFixture.h"
 #include "builders/TipBuilders.h"
@@ -94,7 +96,7 @@ TEST_F(BattleStrategyDemo, TheConquestIsCommandedByTouchesAndItsPanelsOpen) {
     // A legion chosen and dragged onto its neighbour's area: the task menu,
     // whose defend entry gives the legion its order.
     Down(x, y);
-    ASSERT_EQ(m_hud->GetSelectedLegion(), PlayerLegion());
+    ASSERT_EQ(m_hud->GetMapTouches().GetSelectedLegion(), PlayerLegion());
     Shoot("selected");
     float nextX = 0.0f;
     float nextY = 0.0f;
@@ -110,7 +112,7 @@ TEST_F(BattleStrategyDemo, TheConquestIsCommandedByTouchesAndItsPanelsOpen) {
     const CGameStrategyBase* order = Strategy()->FindOrder({-1, PlayerLegion()->GetId()});
     ASSERT_NE(order, nullptr);
     EXPECT_NE(order->AIStrategy, 0);
-    EXPECT_EQ(m_hud->GetSelectedLegion(), nullptr);
+    EXPECT_EQ(m_hud->GetMapTouches().GetSelectedLegion(), nullptr);
     Wait(400);
 
     // A lasso drawn round the second legion's seat, begun on the enemy's
@@ -129,7 +131,7 @@ TEST_F(BattleStrategyDemo, TheConquestIsCommandedByTouchesAndItsPanelsOpen) {
     Tap(sx, sy);
     Wait(100);
     Down(sx, sy);
-    ASSERT_TRUE(m_hud->IsLassoActive());
+    ASSERT_TRUE(m_hud->GetMapTouches().IsLassoActive());
     for (int step = 1; step <= 24; ++step) {
         const float angle = 1.5707963f + static_cast<float>(step) * 6.2831853f / 24.0f;
         float px = 0.0f;
@@ -166,7 +168,7 @@ TEST_F(BattleStrategyDemo, TheConquestIsCommandedByTouchesAndItsPanelsOpen) {
     m_hud->GetMap()->SetTool(CMapChooseFactionTool::kId);
     for (int i = 0; i < 30; ++i) m_harness->Step(0.02f);
     TapArea(201);
-    ASSERT_EQ(m_hud->GetChosenFaction(), Battle()->GetFaction(3));
+    ASSERT_EQ(m_hud->GetFactionChoice().GetChosenFaction(), Battle()->GetFaction(3));
     for (int i = 0; i < 20; ++i) m_harness->Step(0.02f);
     const CElement* info = m_hud->FindElement("gbox_select_faction_info");
     ASSERT_TRUE(info->IsVisible());

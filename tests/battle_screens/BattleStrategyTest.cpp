@@ -6,7 +6,11 @@
 #include "CGuiManager.h"
 #include "Game.pb.h"
 #include "SGuiEventRecord.h"
+#include "battle/hud/CBattleHudFactionChoice.h"
+#include "battle/hud/CBattleHudGroupBar.h"
+#include "battle/hud/CBattleHudMapTouches.h"
 #include "battle/hud/CBattleHudReport.h"
+#include "battle/hud/CBattleHudTaskMenu.h"
 #include "battle/hud/CBattleHudTips.h"
 #include "battle_screens/BattleStrategyFixture.h"
 #include "builders/BuilderTools.h"
@@ -71,15 +75,16 @@ TEST_F(BattleStrategy, ADoubleTapStartsALassoOnlyWithin300MsAnd20Pixels) {
         // the first one opens is closed in between.
         Tap(x - c.distance, y);
         m_hud->FindElement("gbox_strategy_legion_task_select")->SetVisible(false);
-        m_hud->ClearStrategySelection();
+        m_hud->GetMapTouches().ClearStrategySelection();
         Wait(c.wait);
         Down(x, y);
-        EXPECT_EQ(m_hud->IsLassoActive(), c.lasso) << c.wait << " ms, " << c.distance << " px";
-        EXPECT_EQ(m_hud->GetSelectedLegion() == PlayerLegion(), !c.lasso)
+        EXPECT_EQ(m_hud->GetMapTouches().IsLassoActive(), c.lasso)
+            << c.wait << " ms, " << c.distance << " px";
+        EXPECT_EQ(m_hud->GetMapTouches().GetSelectedLegion() == PlayerLegion(), !c.lasso)
             << c.wait << " ms, " << c.distance << " px";
         Up(x, y);
         m_hud->FindElement("gbox_strategy_legion_task_select")->SetVisible(false);
-        m_hud->ClearStrategySelection();
+        m_hud->GetMapTouches().ClearStrategySelection();
         Wait(400);
     }
 }
@@ -90,20 +95,20 @@ TEST_F(BattleStrategy, APinchDropsTheSelectionZoomsTheMapAndLiftingOneOfTwoFinge
     float y = 0.0f;
     PointOf(PlayerLegion()->GetArea()->GetId(), x, y);
     Down(x, y);
-    ASSERT_EQ(m_hud->GetSelectedLegion(), PlayerLegion());
+    ASSERT_EQ(m_hud->GetMapTouches().GetSelectedLegion(), PlayerLegion());
     // The second finger spreads the pinch, or closes it when the camera is
     // already as near as it goes: the map's tool zooms either way.
     const float before = Camera()->GetZoom();
     const float spread = before < Camera()->GetMaxZoom() - 0.01f ? 40.0f : -40.0f;
     Down(x + 200.0f, y + 40.0f);
     Move(x + 200.0f + spread, y + 40.0f + spread);
-    EXPECT_EQ(m_hud->GetSelectedLegion(), nullptr);
+    EXPECT_EQ(m_hud->GetMapTouches().GetSelectedLegion(), nullptr);
     EXPECT_NE(Camera()->GetZoom(), before);
     EXPECT_EQ(Camera()->GetZoom() > before, spread > 0.0f);
     // One finger up while the other stays: no menu, nothing selected.
     Up(x + 200.0f + spread, y + 40.0f + spread);
     EXPECT_FALSE(Visible("gbox_strategy_legion_task_select"));
-    EXPECT_EQ(m_hud->GetSelectedLegion(), nullptr);
+    EXPECT_EQ(m_hud->GetMapTouches().GetSelectedLegion(), nullptr);
     Up(x, y);
     EXPECT_FALSE(Visible("gbox_strategy_legion_task_select"));
 }
@@ -127,13 +132,13 @@ TEST_F(BattleStrategy, ADragEndingOnTheLegionsOwnAreaOffersDefendPatrolAndClearW
     EXPECT_FALSE(EntryShown("leave"));
     EXPECT_FALSE(EntryShown("defeat"));
     // The menu acts on the selection, which stays.
-    EXPECT_EQ(m_hud->GetSelectedLegion(), PlayerLegion());
+    EXPECT_EQ(m_hud->GetMapTouches().GetSelectedLegion(), PlayerLegion());
     EXPECT_EQ(Sounds("sfx_pop2.wav"), 1u);
 
     // An order on the plan brings the clear entry.
     Strategy()->OrderDefendArea({-1, PlayerLegion()->GetId()}, own);
     m_hud->FindElement("gbox_strategy_legion_task_select")->SetVisible(false);
-    m_hud->ClearStrategySelection();
+    m_hud->GetMapTouches().ClearStrategySelection();
     Wait(400);
     Down(x, y);
     Up(x, y);
@@ -164,7 +169,7 @@ TEST_F(BattleStrategy, ATappedTaskEntryGivesItsOrderAndClosesTheMenu) {
         m_harness->ClearSounds();
         ASSERT_TRUE(Click((std::string("btn_strategy_legion_task_select_") + c.entry).c_str()));
         EXPECT_FALSE(Visible("gbox_strategy_legion_task_select")) << c.entry;
-        EXPECT_EQ(m_hud->GetSelectedLegion(), nullptr) << c.entry;
+        EXPECT_EQ(m_hud->GetMapTouches().GetSelectedLegion(), nullptr) << c.entry;
         EXPECT_EQ(Sounds("sfx_occupy.wav"), 1u) << c.entry;
         const CGameStrategyBase* order = Strategy()->FindOrder(plan);
         EXPECT_EQ(order != nullptr ? order->AIStrategy : 0, c.strategy) << c.entry;
@@ -181,7 +186,7 @@ TEST_F(BattleStrategy, ALassoFormsAGroupOnlyAroundAnEligibleLegion) {
         Tap(sx, sy);
         Wait(100);
         Down(sx, sy);
-        ASSERT_TRUE(m_hud->IsLassoActive());
+        ASSERT_TRUE(m_hud->GetMapTouches().IsLassoActive());
         const float radius = std::hypot(sx - cx, sy - cy);
         const float start = std::atan2(sy - cy, sx - cx);
         for (int step = 1; step <= 24; ++step) {
@@ -189,7 +194,7 @@ TEST_F(BattleStrategy, ALassoFormsAGroupOnlyAroundAnEligibleLegion) {
             Move(cx + radius * std::cos(angle), cy + radius * std::sin(angle));
         }
         Up(sx, sy);
-        EXPECT_FALSE(m_hud->IsLassoActive());
+        EXPECT_FALSE(m_hud->GetMapTouches().IsLassoActive());
         Wait(400);
     };
     float emptyX = 0.0f;
@@ -220,13 +225,13 @@ TEST_F(BattleStrategy, ABadgeDraggedOntoAPlayerLegionMovesItIntoTheGroup) {
     PointOf(202, barX, barY);
     PointOf(PlayerLegion()->GetArea()->GetId(), x, y);
     Down(barX, barY);
-    m_hud->BeginGroupAddDrag(3);
-    ASSERT_EQ(m_hud->GetAddMovingGroupId(), 3);
+    m_hud->GetMapTouches().BeginGroupAddDrag(3);
+    ASSERT_EQ(m_hud->GetMapTouches().GetAddMovingGroupId(), 3);
     ASSERT_TRUE(Visible("gbox_strategy_legion_add_moving"));
     Move(x, y);
     Up(x, y);
     EXPECT_EQ(PlayerLegion()->GetGroupId(), 3);
-    EXPECT_EQ(m_hud->GetAddMovingGroupId(), -1);
+    EXPECT_EQ(m_hud->GetMapTouches().GetAddMovingGroupId(), -1);
     EXPECT_FALSE(Visible("gbox_strategy_legion_add_moving"));
     const auto* groups = dynamic_cast<const CLabel*>(m_hud->FindElement("lbl_idle_group_count"));
     ASSERT_NE(groups, nullptr);
@@ -246,8 +251,8 @@ TEST_F(BattleStrategy, ABadgeDragWithoutItsBadgeInTheFormIsSkipped) {
     PointOf(202, barX, barY);
     PointOf(PlayerLegion()->GetArea()->GetId(), x, y);
     Down(barX, barY);
-    m_hud->BeginGroupAddDrag(2);
-    EXPECT_EQ(m_hud->GetAddMovingGroupId(), -1);
+    m_hud->GetMapTouches().BeginGroupAddDrag(2);
+    EXPECT_EQ(m_hud->GetMapTouches().GetAddMovingGroupId(), -1);
     Move(x, y);
     Up(x, y);
     EXPECT_LT(PlayerLegion()->GetGroupId(), 0);
@@ -260,8 +265,8 @@ TEST_F(BattleStrategy, TouchesOutsideTheFactionPageOnlyReachTheMap) {
     PointOf(PlayerLegion()->GetArea()->GetId(), x, y);
     Tap(x, y);
     Down(x, y);
-    EXPECT_FALSE(m_hud->IsLassoActive());
-    EXPECT_EQ(m_hud->GetSelectedLegion(), nullptr);
+    EXPECT_FALSE(m_hud->GetMapTouches().IsLassoActive());
+    EXPECT_EQ(m_hud->GetMapTouches().GetSelectedLegion(), nullptr);
     Up(x, y);
     EXPECT_FALSE(Visible("gbox_strategy_legion_task_select"));
 }
@@ -270,18 +275,18 @@ TEST_F(BattleStrategy, SelectingAGroupMarksItsBadgeAndTheGroupTaskMenuOffersDism
     ArmStrategy();
     CElement* badge = m_hud->FindElement("btn_idle_group");
     ASSERT_NE(badge, nullptr);
-    m_hud->SetGroupBadge(0, badge);
-    m_hud->SelectStrategyGroup(0);
-    EXPECT_EQ(m_hud->GetSelectedGroupId(), 0);
+    m_hud->GetGroupBar().SetGroupBadge(0, badge);
+    m_hud->GetMapTouches().SelectStrategyGroup(0);
+    EXPECT_EQ(m_hud->GetMapTouches().GetSelectedGroupId(), 0);
     EXPECT_TRUE(Visible("img_strategy_legion_group_sel"));
     EXPECT_FLOAT_EQ(badge->GetAlpha(), 0.7f);
-    m_hud->ShowGroupTaskSelect();
+    m_hud->GetTaskMenu().OpenForGroup();
     EXPECT_TRUE(Visible("gbox_strategy_legion_task_select"));
     EXPECT_TRUE(EntryShown("dismiss"));
     for (const char* task : {"defeat", "occupy", "defend", "patrol", "goto", "clear", "leave"})
         EXPECT_FALSE(EntryShown(task)) << task;
-    m_hud->ClearStrategySelection();
-    EXPECT_EQ(m_hud->GetSelectedGroupId(), -1);
+    m_hud->GetMapTouches().ClearStrategySelection();
+    EXPECT_EQ(m_hud->GetMapTouches().GetSelectedGroupId(), -1);
     EXPECT_FLOAT_EQ(badge->GetAlpha(), 1.0f);
     EXPECT_FALSE(Visible("img_strategy_legion_group_sel"));
 }
@@ -810,25 +815,25 @@ TEST_F(BattleStrategy, TheGroupBarsBadgesDragSelectAndFillTheirGroups) {
     };
     badge("btn_strategy_legion_add", 0);
     CElement* groupBadge = badge("btn_strategy_legion_group", 0);
-    m_hud->SetGroupBadge(0, groupBadge);
+    m_hud->GetGroupBar().SetGroupBadge(0, groupBadge);
 
     m_harness->Raise(SGuiEventRecord::kEventPressed, "btn_strategy_legion_add");
-    EXPECT_EQ(m_hud->GetAddMovingGroupId(), 0);
+    EXPECT_EQ(m_hud->GetMapTouches().GetAddMovingGroupId(), 0);
     EXPECT_TRUE(Visible("gbox_strategy_legion_add_moving"));
 
     m_hud->GetMap()->SetSelectedArea(PlayerLegion()->GetArea());
     m_harness->Raise(SGuiEventRecord::kEventClick, "btn_strategy_legion_add");
     EXPECT_EQ(PlayerLegion()->GetGroupId(), 0);
-    EXPECT_EQ(m_hud->GetSelectedGroupId(), -1);
+    EXPECT_EQ(m_hud->GetMapTouches().GetSelectedGroupId(), -1);
 
     m_harness->Raise(SGuiEventRecord::kEventPressed, "btn_strategy_legion_group");
-    EXPECT_EQ(m_hud->GetSelectedGroupId(), 0);
+    EXPECT_EQ(m_hud->GetMapTouches().GetSelectedGroupId(), 0);
     EXPECT_FALSE(groupBadge->IsEnabled());
     m_harness->Raise(SGuiEventRecord::kEventReleasedInside, "btn_strategy_legion_group");
     ASSERT_TRUE(Visible("gbox_strategy_legion_task_select"));
     EXPECT_TRUE(EntryShown("dismiss"));
     EXPECT_FALSE(EntryShown("defend"));
-    m_hud->SetGroupBadge(0, nullptr);
+    m_hud->GetGroupBar().SetGroupBadge(0, nullptr);
 }
 
 // The idle group button: the next group without an order, on the faction page.
@@ -878,17 +883,17 @@ TEST_F(BattleStrategy, SevenVassalFlagsInRowsOfFiveTakeTwoLinesOfTheChallengeLay
 TEST_F(BattleStrategy, ClearingThePickHidesTheInfoOnlyAfterTheSlide) {
     Controller()->NotifyObservers(BattleEvent::kFactionChosen, Battle()->GetFaction(1));
     for (int i = 0; i < 20; ++i) m_harness->Step(0.02f);
-    EXPECT_FALSE(m_hud->IsFactionSelecting());
+    EXPECT_FALSE(m_hud->GetFactionChoice().IsSelecting());
     m_harness->ClearSounds();
     Controller()->NotifyObservers(BattleEvent::kFactionChosen, nullptr);
-    EXPECT_TRUE(m_hud->IsFactionSelecting());
+    EXPECT_TRUE(m_hud->GetFactionChoice().IsSelecting());
     EXPECT_EQ(Sounds("sfx_pop2.wav"), 1u);
     const CElement* info = m_hud->FindElement("gbox_select_faction_info");
     for (int i = 0; i < 10; ++i) m_harness->Step(0.02f);
     EXPECT_TRUE(info->IsVisible());
     for (int i = 0; i < 10; ++i) m_harness->Step(0.02f);
     EXPECT_FALSE(info->IsVisible());
-    EXPECT_FALSE(m_hud->IsFactionSelecting());
+    EXPECT_FALSE(m_hud->GetFactionChoice().IsSelecting());
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "battle/dialogs/CSceneGeneralBattleInfo.h"
 #include "battle/diplomacy/CSceneDiplomacyBeRequest.h"
 #include "battle/hud/CBattleHudDiplomacyBar.h"
+#include "battle/hud/CBattleHudMenus.h"
 #include "battle/hud/CBattleHudReport.h"
 #include "battle_screens/AllScreensFixture.h"
 #include "builders/ItemBuilders.h"
@@ -900,7 +901,7 @@ TEST_F(ScreenCheckTest, TheConquestHudIsWholeWithItsMenuAndReportOpen) {
     for (const std::string& fault : CheckScreen(*m_harness, *m_hud)) faults.push_back(fault);
     ASSERT_TRUE(m_harness->Click("btn_conquest_menu_switch"));
     m_harness->Wait(0.5f);
-    EXPECT_TRUE(m_hud->IsConquestMenuOpen());
+    EXPECT_TRUE(m_hud->GetMenus().IsConquestMenuOpen());
     ASSERT_TRUE(m_harness->Click("btn_switch_report_visible"));
     m_harness->Wait(0.5f);
     EXPECT_TRUE(m_hud->GetReport().IsShown());
@@ -944,7 +945,7 @@ TEST_F(ScreenCheckTest, TheRogueHudIsWholeWithItsRelicGridFilled) {
             if (fault.find("relic") != std::string::npos) faults.push_back(fault);
     };
     relicFaults();
-    m_hud->SlideRogueMenu(true);
+    m_hud->GetMenus().SlideRogueMenu(true);
     m_harness->Wait(0.5f);
     relicFaults();
     ASSERT_TRUE(m_harness->Click("btn_relic"));

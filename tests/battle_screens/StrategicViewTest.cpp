@@ -6,6 +6,7 @@
 #include <string>
 
 #include "CMapModeTools.h"
+#include "battle/hud/CBattleHudMapTouches.h"
 #include "battle_screens/BattleStrategyFixture.h"
 #include "displays/CBattleBuildingDisplay.h"
 #include "layers/CMapAreaStatusLayers.h"
@@ -74,7 +75,7 @@ TEST_F(StrategicView, TheWheelZoomsOutOfTheOpeningViewIntoTheStrategicViewAndBac
     float y = 0.0f;
     PointOf(101, x, y);
     Down(x, y);
-    ASSERT_EQ(m_hud->GetSelectedLegion(), PlayerLegion());
+    ASSERT_EQ(m_hud->GetMapTouches().GetSelectedLegion(), PlayerLegion());
     float nextX = 0.0f;
     float nextY = 0.0f;
     PointOf(102, nextX, nextY);

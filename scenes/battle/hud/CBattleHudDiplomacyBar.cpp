@@ -15,7 +15,9 @@
 #include "battle/diplomacy/CSceneDominanceGrade.h"
 #include "battle/diplomacy/CSceneDominanceJob.h"
 #include "battle/diplomacy/CSceneProvinceBuff.h"
+#include "battle/hud/CBattleHudAffairs.h"
 #include "battle/hud/CBattleHudEvents.h"
+#include "battle/hud/CBattleHudMenus.h"
 #include "battle/hud/CBattleHudReport.h"
 #include "battle/hud/CSceneBattleGame.h"
 #include "builders/SaveInfoBuilders.h"
@@ -64,7 +66,7 @@ void CBattleHudDiplomacyBar::OpenPanel(CBattleFactionInfo* faction) {
     CVarSet items;
     CVarSet::AddPointer(items, faction);
     m_hud.OpenBattleDialog(CSceneDiplomacyMain::kName, items);
-    m_hud.RefreshAffairBoxes();
+    m_hud.GetAffairs().RefreshAffairBoxes();
 }
 
 void CBattleHudDiplomacyBar::OpenRequest(const SBattleRequirement& request) {
@@ -181,14 +183,14 @@ void CBattleHudDiplomacyBar::OpenWithFaction(CBattleFactionInfo* faction) {
     const CBattleFactionInfo* current = battle->GetCurrentFaction();
     if (current != nullptr && (controller->IsAutoMode() || !current->IsPlayer())) return;
     CSceneBattleGame::SetShown(m_hud.Find("gbox_report_border"), false);
-    CSceneBattleGame::SetShown(m_hud.GetCountryResInfo(), false);
+    CSceneBattleGame::SetShown(m_hud.GetMenus().GetCountryResInfo(), false);
     m_hud.HidePanels();
-    m_hud.SlideConquestMenu(false);
-    m_hud.SlideRogueMenu(false);
+    m_hud.GetMenus().SlideConquestMenu(false);
+    m_hud.GetMenus().SlideRogueMenu(false);
     CVarSet arguments;
     CVarSet::AddPointer(arguments, faction);
     m_hud.OpenBattleDialog("SceneDiplomacyMain", arguments);
-    m_hud.RefreshAffairBoxes();
+    m_hud.GetAffairs().RefreshAffairBoxes();
 }
 
 void CBattleHudDiplomacyBar::PlayInvasionWarning() {

@@ -4,8 +4,10 @@
 
 #include "CElement.h"
 #include "CKernel.h"
+#include "SGuiEventRecord.h"
 #include "anim/CGUIActionManager.h"
 #include "base/knLog.h"
+#include "battle/hud/CBattleHudReport.h"
 #include "battle/hud/CBattleHudTurnBar.h"
 #include "battle/hud/CSceneBattleGame.h"
 #include "builders/BuilderTools.h"
@@ -76,11 +78,39 @@ void SetMargin(CElement* element, float left, float top, float right, float bott
     element->SetMargin(margin);
 }
 
+CBattleHudFactionChoice* ChoiceOf(CSceneBase* scene) {
+    auto* hud = dynamic_cast<CSceneBattleGame*>(scene);
+    return hud != nullptr ? &hud->GetFactionChoice() : nullptr;
+}
+
 const SCountrySetting* CountryOf(const CBattleFactionInfo* faction) {
     return faction != nullptr ? faction->GetCountry() : nullptr;
 }
 
 }  // namespace
+
+void CBattleHudFactionChoice::OnFormLoaded() {
+    CSceneBattleGame::SetShown(m_hud.Find("gbox_select_faction"), false);
+    CSceneBattleGame::SetShown(m_hud.Find("gbox_select_faction_info"), false);
+}
+
+void CBattleHudFactionChoice::Bind() {
+    m_hud.RegisterGuiEvent(SGuiEventRecord::kEventClick, "btn_select_faction_ok",
+                           [](CKernel*, CElement*, CSceneBase* scene) {
+                               if (CBattleHudFactionChoice* choice = ChoiceOf(scene)) choice->OnOkClick();
+                           });
+    m_hud.RegisterGuiEvent(SGuiEventRecord::kEventClick, "btn_chall_conquest_ok",
+                           [](CKernel*, CElement*, CSceneBase* scene) {
+                               if (CBattleHudFactionChoice* choice = ChoiceOf(scene))
+                                   choice->OnChallengeOkClick();
+                           });
+    m_hud.RegisterGuiEvent(
+        SGuiEventRecord::kEventClick, "btn_select_faction_back", [](CKernel*, CElement*, CSceneBase* scene) {
+            auto* hud = dynamic_cast<CSceneBattleGame*>(scene);
+            CBattleGameController* controller = hud != nullptr ? hud->GetController() : nullptr;
+            if (controller != nullptr && hud->InputGate()) controller->ExitBattle(0);
+        });
+}
 
 void CBattleHudFactionChoice::Listen(CBattleHudEvents& events) {
     events.Add(BattleEvent::kFactionChosen, [this](void* data) {
@@ -309,7 +339,7 @@ void CBattleHudFactionChoice::Leave() {
     CSceneBattleGame::SetShown(m_hud.Find("btn_exchange_res"), true);
     if (m_accuseBeforeChoice) CSceneBattleGame::SetShown(m_hud.Find("btn_accuse"), true);
     m_accuseBeforeChoice = false;
-    m_hud.RefreshCityReport();
+    m_hud.GetReport().RefreshIfShown();
 }
 
 // ---- Faction selection ----

@@ -15,6 +15,10 @@ public:
     explicit CBattleHudFactionChoice(CSceneBattleGame& hud) : CBattleHudPart(hud) {}
 
     void Listen(CBattleHudEvents& events) override;
+    // The choice's boxes start hidden.
+    void OnFormLoaded() override;
+    // Registers the choice's buttons with the screen.
+    void Bind();
 
     // The chosen faction becomes the player's, with its sound.
     void Choose();

@@ -13,6 +13,7 @@
 #include "CKernel.h"
 #include "IMapTool.h"
 #include "SGuiEventRecord.h"
+#include "battle/hud/CBattleHudAreaPanel.h"
 #include "battle/hud/CBattleHudEvents.h"
 #include "battle/hud/CSceneBattleGame.h"
 #include "builders/BuilderTools.h"
@@ -114,6 +115,7 @@ void CBattleHudFunctionBar::Listen(CBattleHudEvents& events) {
     });
     events.Add(BattleEvent::kCommandPushed,
                [this](void* data) { OnCommandPushed(static_cast<IBattleCommand*>(data)); });
+    events.Add(BattleEvent::kPlansChanged, [this](void*) { Refresh(); });
 }
 
 void CBattleHudFunctionBar::OnFormLoaded() {
@@ -303,13 +305,13 @@ void CBattleHudFunctionBar::Refresh() {
     CSceneBattleGame::SetShown(m_hud.Find("gbox_skill_tips"), false);
     CBattleAreaInfo* area = map != nullptr ? map->GetSelectedArea() : nullptr;
     if (area == nullptr) {
-        m_hud.ShowUnitDebugInfo(m_hud.Find("lbl_area_debug"), "");
-        m_hud.ShowUnitDebugInfo(m_hud.Find("lbl_legion_debug"), "");
+        m_hud.GetAreaPanel().ShowUnitDebugInfo(m_hud.Find("lbl_area_debug"), "");
+        m_hud.GetAreaPanel().ShowUnitDebugInfo(m_hud.Find("lbl_legion_debug"), "");
         CSceneBattleGame::SetShown(m_bar, false);
-        m_hud.RefreshSelectedAreaPanel();
+        m_hud.GetAreaPanel().RefreshSelectedAreaPanel();
         return;
     }
-    m_hud.ShowUnitDebugInfo(m_hud.Find("lbl_area_debug"), area->GetDebugText());
+    m_hud.GetAreaPanel().ShowUnitDebugInfo(m_hud.Find("lbl_area_debug"), area->GetDebugText());
     CSceneBattleGame::SetShown(m_bar, true);
     std::vector<int> ids;
     const bool embattle = controller->IsEmbattlePhase();
@@ -359,13 +361,13 @@ void CBattleHudFunctionBar::Refresh() {
         if (area->HasFreeNeighbor()) ids.push_back(24);
     }
     if (legion != nullptr) {
-        m_hud.ShowUnitDebugInfo(m_hud.Find("lbl_legion_debug"), legion->GetDebugText());
+        m_hud.GetAreaPanel().ShowUnitDebugInfo(m_hud.Find("lbl_legion_debug"), legion->GetDebugText());
         if (!embattle && legion->GetId() == controller->GetMarchUndo().legionId) ids.push_back(16);
         ids.push_back(12);
         CSceneBattleGame::SetShown(m_hud.Find("btn_legion_info"), true);
         if (legionMine) RefreshActiveSkill(*legion, ids);
     } else {
-        m_hud.ShowUnitDebugInfo(m_hud.Find("lbl_legion_debug"), "");
+        m_hud.GetAreaPanel().ShowUnitDebugInfo(m_hud.Find("lbl_legion_debug"), "");
     }
     if (controller->CanEmbattleArea(*area))
         ids.push_back(13);
@@ -380,7 +382,7 @@ void CBattleHudFunctionBar::Refresh() {
         owner->GetCapitalId() != area->GetId() && owner->IsPlayer())
         ids.push_back(21);
     Show(ids);
-    m_hud.RefreshSelectedAreaPanel();
+    m_hud.GetAreaPanel().RefreshSelectedAreaPanel();
 }
 
 void CBattleHudFunctionBar::RefreshActiveSkill(CBattleLegionInfo& legion, std::vector<int>& ids) {

@@ -13,6 +13,7 @@
 #include "anim/CGUIActionManager.h"
 #include "battle/hud/CBattleHudDiplomacyBar.h"
 #include "battle/hud/CBattleHudEvents.h"
+#include "battle/hud/CBattleHudSelection.h"
 #include "battle/hud/CSceneBattleGame.h"
 #include "builders/BuilderTools.h"
 #include "builders/DiplomacyBuilders.h"
@@ -119,6 +120,23 @@ void CBattleHudReport::Bind() {
                            [](CKernel*, CElement*, CSceneBase* scene) {
                                if (CBattleHudReport* report = ReportOf(scene)) report->OnSwitchClick();
                            });
+    m_hud.RegisterGuiEvent(SGuiEventRecord::kEventClick, "btn_default_building_order",
+                           [](CKernel*, CElement*, CSceneBase* scene) {
+                               if (CBattleHudReport* report = ReportOf(scene))
+                                   report->OnDefaultBuildingOrderClick();
+                           });
+}
+
+void CBattleHudReport::RefreshIfShown() {
+    if (IsShown()) RefreshContent();
+}
+
+void CBattleHudReport::OnDefaultBuildingOrderClick() {
+    CBattleInfo* battle = m_hud.GetBattle();
+    if (battle == nullptr || !m_hud.InputGate()) return;
+    m_hud.LeaveSkillTool();
+    battle->SetDefaultBuildingOrder((battle->GetDefaultBuildingOrder() + 1) % 3);
+    RefreshDefaultBuildingOrder();
 }
 
 bool CBattleHudReport::IsCity(const CBattleAreaInfo* area) { return FacilityLevel(area, kCityFacility) > 0; }
@@ -435,7 +453,7 @@ void CBattleHudReport::OnCityClick(CElement* sender) {
     }
     if (tool != nullptr && tool->GetId() == CMapOuterAffairTool::kId) {
         // Selected once the outer affairs close.
-        if (!rogue) m_hud.DeferAreaSelection(area);
+        if (!rogue) m_hud.GetSelection().DeferAreaSelection(area);
         return;
     }
     map->SetSelectedArea(area);

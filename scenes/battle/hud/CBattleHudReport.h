@@ -31,6 +31,8 @@ public:
     int GetTab() const { return m_tab; }
     // The open tab's list, for the battle as it is now.
     void RefreshContent();
+    // The open panel follows the battle.
+    void RefreshIfShown();
     void ShowCountryInfo(const CBattleFactionInfo* faction);
     void RefreshDefaultBuildingOrder();
     void RefreshConquestLog();
@@ -58,4 +60,6 @@ private:
     // The camera goes to the city; it is selected now or once the outer affairs close.
     void OnCityClick(CElement* sender);
     void OnDiplomacyClick(CElement* sender);
+    // The battle's default building order: 0, 1, 2, then 0 again.
+    void OnDefaultBuildingOrderClick();
 };

@@ -1,31 +1,66 @@
 #include "battle/hud/CBattleHudTips.h"
 
 #include <map>
+#include <string>
+#include <vector>
 
 #include "CElement.h"
 #include "CGuiManager.h"
 #include "CKernel.h"
 #include "Game.pb.h"
+#include "SGuiEventRecord.h"
 #include "anim/CGUIActionManager.h"
+#include "battle/hud/CBattleHudReport.h"
+#include "battle/hud/CBattleHudTurnBar.h"
 #include "battle/hud/CSceneBattleGame.h"
 #include "builders/BuilderTools.h"
+#include "builders/DiplomacyBuilders.h"
 #include "builders/GoalBuilders.h"
 #include "builders/LabelBuilders.h"
+#include "builders/TipBuilders.h"
 #include "controller/CBattleGameController.h"
 #include "controls/CGroupRepeater.h"
+#include "data/ConquestTables.h"
 #include "dialogs/CSceneTip.h"
 #include "model/CBattleInfo.h"
 #include "model/events/CBattleGoalInfo.h"
 #include "model/faction/CBattleFactionInfo.h"
 #include "profile/CEntityConquest.h"
 #include "widgets/CLabel.h"
+#include "widgets/CRepeater.h"
 #include "widgets/CScrollViewer.h"
 
 using PublicMethod::FindChild;
+using PublicMethod::Format;
+using PublicMethod::Localise;
 using PublicMethod::SetRawText;
 using PublicMethod::SetTextKey;
 
 namespace {
+
+constexpr float kDayTipWidth = 260.0f;
+constexpr float kDayTipY = 60.0f;
+constexpr float kSpacerHeight = 8.0f;
+constexpr float kLineHeight = 10.0f;
+
+// A name tip of the key centred on the element.
+void ShowNameTipAt(CKernel* kernel, const std::string& key, const CElement* anchor) {
+    CSceneTip* tip = PublicMethod::OpenTipScene(kernel);
+    if (tip == nullptr || anchor == nullptr) return;
+    const SGuiRect bounds = anchor->GetDesignBounds();
+    tip->ShowNameTip(key, bounds.x + bounds.w * 0.5f, bounds.y + bounds.h * 0.5f, true, 0.0f, 0.0f,
+                     0xffffffffu);
+}
+
+// A spacer (no icon) or a line row of the base-info list.
+void AddPlainRow(CElement* list, float height, bool line) {
+    auto* repeater = dynamic_cast<CRepeater*>(list);
+    CElement* row = repeater != nullptr ? static_cast<CElement*>(repeater->AddItems(1)) : nullptr;
+    if (row == nullptr) return;
+    if (CElement* box = row->FindElement("gbox_res_info")) box->SetVisible(false);
+    if (CElement* rule = row->FindElement("img_res_line")) rule->SetVisible(line);
+    row->SetHeight(height);
+}
 
 constexpr const char* kMissionDone = "[#04CC01#";
 constexpr const char* kMissionOpen = "[#E0D3B5#";
@@ -368,3 +403,168 @@ void CBattleHudTips::Toggle(CElement* box) {
 }
 
 void CBattleHudTips::HideOpen() { CSceneBattleGame::SetShown(m_openBox, false); }
+
+// ---- The buttons that open tips ----
+
+void CBattleHudTips::Bind() {
+    using Click = void (CBattleHudTips::*)(CElement*);
+    struct SRow {
+        const char* name;
+        Click handler;
+    };
+    static const SRow kRows[] = {
+        {"btn_mission", &CBattleHudTips::OnMissionClick},
+        {"btn_day", &CBattleHudTips::OnDayClick},
+        {"btn_base_info", &CBattleHudTips::OnBaseInfoClick},
+        {"btn_role_desc", &CBattleHudTips::OnNameTipClick},
+        {"btn_rogue_score_info", &CBattleHudTips::OnNameTipClick},
+        {"btn_rogue_mana_info", &CBattleHudTips::OnNameTipClick},
+        {"btn_map_general_count", &CBattleHudTips::OnNameTipClick},
+        {"btn_map_city_count", &CBattleHudTips::OnNameTipClick},
+    };
+    for (const SRow& row : kRows) {
+        const Click handler = row.handler;
+        m_hud.RegisterGuiEvent(SGuiEventRecord::kEventClick, row.name,
+                               [handler](CKernel* /*kernel*/, CElement* sender, CSceneBase* scene) {
+                                   auto* hud = dynamic_cast<CSceneBattleGame*>(scene);
+                                   if (hud != nullptr) (hud->GetTips().*handler)(sender);
+                               });
+    }
+    m_hud.RegisterGuiEvent(SGuiEventRecord::kEventClick, "btn_flag",
+                           [](CKernel* kernel, CElement* sender, CSceneBase*) {
+                               PublicMethod::OnCountryTipTouched(kernel, sender);
+                           });
+    m_hud.RegisterGuiEvent(SGuiEventRecord::kEventClick, "btn_diplomacy_type",
+                           [](CKernel* kernel, CElement* sender, CSceneBase*) {
+                               PublicMethod::OnRelationTipTouched(kernel, sender);
+                           });
+}
+
+void CBattleHudTips::OnBaseInfoClick(CElement* /*sender*/) {
+    CElement* box = m_hud.Find("gbox_base_info_tip");
+    Toggle(box);
+    if (box != nullptr && box->IsVisible()) FillResourceChanges();
+}
+
+void CBattleHudTips::FillResourceChanges() {
+    auto* list = dynamic_cast<CRepeater*>(m_hud.Find("rpt_res_change_info"));
+    CBattleInfo* battle = m_hud.GetBattle();
+    const CBattleFactionInfo* player = battle != nullptr ? battle->GetPlayerFaction() : nullptr;
+    if (list == nullptr) return;
+    list->SetItemCount(0, true);
+    if (player == nullptr) return;
+    AddPlainRow(list, kSpacerHeight, false);
+    AddResourceChangeRow(list, "ui_ico_coin.png", player->GetIncomeCoin(true));
+    AddResourceChangeRow(list, "ui_ico_food.png", player->GetIncomeFood(true));
+    AddResourceChangeRow(list, "ui_ico_tech.png", player->GetIncomeTech(true));
+    AddPlainRow(list, kLineHeight, true);
+    int jobs[3] = {0, 0, 0};
+    if (battle->GetMode() == EGameMode::kConquest) player->GetJobsCost(jobs[0], jobs[2], jobs[1]);
+    // Coin, food, tech: a stock that cannot pay its jobs shows the tribute alone.
+    const int stocks[] = {player->GetCoin() + player->GetIncomeCoin(true),
+                          player->GetFood() + player->GetIncomeFood(true),
+                          player->GetTech() + player->GetIncomeTech(true)};
+    const int tributes[] = {player->GetTributeCoin(), player->GetFoodCost(), player->GetTributeTech()};
+    const char* const icons[] = {"ui_ico_coin.png", "ui_ico_food_cost.png", "ui_ico_tech.png"};
+    for (int i = 0; i < 3; ++i) {
+        const int cost = stocks[i] < jobs[i] ? tributes[i] : jobs[i] + tributes[i];
+        if (cost > 0) AddResourceChangeRow(list, icons[i], -cost);
+    }
+    AddPlainRow(list, kSpacerHeight, false);
+    // The list lays its rows one item height apart: the box holds them all.
+    const float rows = list->GetItemHeight() * static_cast<float>(list->GetItemCount());
+    list->SetHeight(rows);
+    if (CElement* box = m_hud.Find("gbox_base_info_tip")) box->SetHeight(rows + 20.0f);
+    if (CElement* form = m_hud.GetForm()) form->DoLayout();
+}
+
+CElement* CBattleHudTips::AddResourceChangeRow(CElement* list, const std::string& icon, int value) {
+    auto* repeater = dynamic_cast<CRepeater*>(list);
+    CElement* row = repeater != nullptr ? static_cast<CElement*>(repeater->AddItems(1)) : nullptr;
+    if (row == nullptr) return nullptr;
+    CElement* box = row->FindElement("gbox_res_info");
+    CSceneBattleGame::SetShown(box, true);
+    PublicMethod::SetImageName(FindChild(box, "img_res_icon"), icon);
+    if (auto* label = FindChild<CLabel>(box, "lbl_res_value")) {
+        uint32_t colour = 0;
+        label->SetString(CBattleHudTurnBar::FormatGain(value, &colour));
+        label->SetTextColor(colour);
+    }
+    if (box != nullptr) row->SetHeight(box->GetHeight());
+    return row;
+}
+
+void CBattleHudTips::OnNameTipClick(CElement* sender) {
+    if (sender == nullptr) return;
+    struct STip {
+        const char* button;
+        const char* key;
+    };
+    static const STip kTips[] = {
+        {"btn_rogue_score_info", "rogue_score_tips"},
+        {"btn_rogue_mana_info", "rogue_mana_tips"},
+        {"btn_map_general_count", "report_tips_1"},
+        {"btn_map_city_count", "report_tips_2"},
+    };
+    for (const STip& tip : kTips) {
+        if (sender->GetId() == tip.button) {
+            ShowNameTipAt(m_hud.GetKernel(), tip.key, sender);
+            return;
+        }
+    }
+    if (sender->GetId() != "btn_role_desc") return;
+    CBattleInfo* battle = m_hud.GetBattle();
+    const CBattleFactionInfo* player = battle != nullptr ? battle->GetPlayerFaction() : nullptr;
+    const SConquestCountrySetting* role = player != nullptr ? player->GetRoleSetting() : nullptr;
+    CSceneTip* tip = role != nullptr ? PublicMethod::OpenTipScene(m_hud.GetKernel()) : nullptr;
+    if (tip == nullptr) return;
+    const CGuiManager::SLastTouch& touch = CGuiManager::GetInstance()->GetLastTouch();
+    tip->ShowNameTip(Format("faction_role_desc_%d_%d", role->Role, sender->GetTag()), touch.x, touch.y, true,
+                     0.0f, 0.0f, 0xffffffffu);
+}
+
+void CBattleHudTips::OnMissionClick(CElement* sender) {
+    CBattleInfo* battle = m_hud.GetBattle();
+    m_hud.GetReport().SetShown(false);
+    CSceneBattleGame::SetShown(m_hud.Find("gbox_new_mission_red_point"), false);
+    m_hud.HidePanels();
+    if (battle == nullptr) return;
+    if (battle->GetMode() == EGameMode::kConquest) {
+        std::vector<CBattleGoalInfo*> goals;
+        battle->GetMissionGoals(&goals);
+        // The first unfinished goal of each group.
+        std::map<int, CBattleGoalInfo*> firsts;
+        for (CBattleGoalInfo* goal : goals) {
+            if (goal == nullptr) continue;
+            goal->UpdateCurrentValue();
+            if (!goal->IsFinished()) firsts.emplace(goal->GetGroup(), goal);
+        }
+        std::vector<CBattleGoalInfo*> shown;
+        for (const auto& [group, goal] : firsts) shown.push_back(goal);
+        if (CSceneTip* tip = PublicMethod::OpenTipScene(m_hud.GetKernel()))
+            ShowMissionGroupTip(tip, shown, sender);
+    } else if (battle->GetMode() == EGameMode::kCampaign) {
+        if (CSceneTip* tip = PublicMethod::OpenTipScene(m_hud.GetKernel()))
+            ShowCampaignGoalTip(tip, battle, sender);
+    }
+}
+
+void CBattleHudTips::OnDayClick(CElement* sender) {
+    CBattleInfo* battle = m_hud.GetBattle();
+    if (!m_hud.InputGate() || battle == nullptr || sender == nullptr) return;
+    m_hud.LeaveSkillTool();
+    m_hud.HidePanels();
+    CSceneTip* tip = PublicMethod::OpenTipScene(m_hud.GetKernel());
+    if (tip == nullptr) return;
+    if (battle->GetTime() != 0 || battle->GetWeather() != 0) {
+        ShowTimeWeatherTip(tip, sender, battle->GetTime(), battle->GetWeather(), kDayTipWidth);
+        return;
+    }
+    CKernel* kernel = m_hud.GetKernel();
+    const std::string text =
+        Localise(kernel, "battle_time_0") + Localise(kernel, "sign_comma") + Localise(kernel, "weather_0");
+    const SGuiRect bounds = sender->GetDesignBounds();
+    tip->ShowNameTip(text, bounds.x + bounds.w * 0.5f, bounds.y + bounds.h * 0.5f, false, 0.0f, 0.0f,
+                     0xffffffffu);
+    PublicMethod::SetTipFormY(tip, kDayTipY);
+}

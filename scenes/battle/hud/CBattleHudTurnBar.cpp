@@ -13,8 +13,10 @@
 #include "SGuiEventRecord.h"
 #include "SceneEvent.h"
 #include "base/knLog.h"
+#include "battle/hud/CBattleHudAffairs.h"
 #include "battle/hud/CBattleHudDiplomacyBar.h"
 #include "battle/hud/CBattleHudEvents.h"
+#include "battle/hud/CBattleHudMenus.h"
 #include "battle/hud/CSceneBattleGame.h"
 #include "builders/BuilderTools.h"
 #include "builders/LabelBuilders.h"
@@ -136,21 +138,21 @@ void CBattleHudTurnBar::RefreshBaseInfo() {
             CSceneBattleGame::SetShown(m_auto, !controller->IsEmbattlePhase() && autoAllowed);
             break;
         case EGameMode::kRogue:
-            CSceneBattleGame::SetShown(m_hud.GetCountryResInfo(), false);
+            CSceneBattleGame::SetShown(m_hud.GetMenus().GetCountryResInfo(), false);
             CSceneBattleGame::SetShown(m_hud.Find("gbox_rogue_res_info"), true);
             CSceneBattleGame::SetShown(dayBox, true);
             CSceneBattleGame::SetShown(m_auto, false);
             CSceneBattleGame::SetShown(m_hud.Find("gbox_report_border"), true);
             break;
         case EGameMode::kArena:
-            CSceneBattleGame::SetShown(m_hud.GetCountryResInfo(), false);
+            CSceneBattleGame::SetShown(m_hud.GetMenus().GetCountryResInfo(), false);
             CSceneBattleGame::SetShown(m_hud.Find("gbox_arena_res_info"), true);
             CSceneBattleGame::SetShown(dayBox, true);
             CSceneBattleGame::SetShown(m_auto, false);
             break;
         default:
             if (battle->GetMode() == EGameMode::kCampaign) CSceneBattleGame::SetShown(m_mission, true);
-            CSceneBattleGame::SetShown(m_hud.GetCountryResInfo(), battle->IsAssetVisible());
+            CSceneBattleGame::SetShown(m_hud.GetMenus().GetCountryResInfo(), battle->IsAssetVisible());
             CSceneBattleGame::SetShown(dayBox, true);
             CSceneBattleGame::SetShown(m_auto, autoAllowed);
             break;
@@ -210,8 +212,8 @@ void CBattleHudTurnBar::Refresh() {
                                controller->IsAutoMode() ? "ui_btn_auto_on.png" : "ui_btn_auto_off.png");
     const CBattleFactionInfo* current = battle->GetCurrentFaction();
     const auto closeAll = [this] {
-        m_hud.SlideConquestMenu(false);
-        m_hud.SlideRogueMenu(false);
+        m_hud.GetMenus().SlideConquestMenu(false);
+        m_hud.GetMenus().SlideRogueMenu(false);
         m_hud.HidePanels();
     };
     if (current == nullptr) {
@@ -228,8 +230,8 @@ void CBattleHudTurnBar::Refresh() {
     } else {
         CSceneBattleGame::SetShown(m_otherFaction, false);
         CSceneBattleGame::SetShown(m_playerFaction, true);
-        CElement* const affairs[] = {FindChild(m_hud.GetInnerAffair(), "btn_affair"),
-                                     FindChild(m_hud.GetOuterAffair(), "btn_affair"),
+        CElement* const affairs[] = {FindChild(m_hud.GetAffairs().GetInnerAffair(), "btn_affair"),
+                                     FindChild(m_hud.GetAffairs().GetOuterAffair(), "btn_affair"),
                                      m_hud.Find("btn_relation"),
                                      m_hud.Find("btn_faction"),
                                      m_hud.Find("btn_march"),

@@ -1,38 +1,40 @@
 #include "battle/hud/CSceneBattleGame.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <memory>
 
 #include "CBattleGameMap.h"
 #include "CElement.h"
 #include "CEntityCamera.h"
 #include "CKernel.h"
-#include "Game.pb.h"
 #include "IMapTool.h"
-#include "Protocol.pb.h"
 #include "SGuiEventRecord.h"
 #include "SceneEvent.h"
 #include "base/knLog.h"
 #include "battle/CMapBattleScreen.h"
+#include "battle/hud/CBattleHudAffairs.h"
+#include "battle/hud/CBattleHudAreaMarks.h"
+#include "battle/hud/CBattleHudAreaPanel.h"
+#include "battle/hud/CBattleHudBattleButtons.h"
 #include "battle/hud/CBattleHudDiplomacyBar.h"
 #include "battle/hud/CBattleHudDrops.h"
+#include "battle/hud/CBattleHudEmbattle.h"
 #include "battle/hud/CBattleHudFactionChoice.h"
 #include "battle/hud/CBattleHudFunctionBar.h"
+#include "battle/hud/CBattleHudGroupBar.h"
+#include "battle/hud/CBattleHudMapTouches.h"
+#include "battle/hud/CBattleHudMenus.h"
+#include "battle/hud/CBattleHudOutcomes.h"
 #include "battle/hud/CBattleHudReplayBar.h"
 #include "battle/hud/CBattleHudReport.h"
+#include "battle/hud/CBattleHudSelection.h"
+#include "battle/hud/CBattleHudTaskMenu.h"
 #include "battle/hud/CBattleHudTips.h"
 #include "battle/hud/CBattleHudTurnBar.h"
-#include "builders/SaveInfoBuilders.h"
-#include "command/BattleBuildingCommands.h"
 #include "command/IBattleCommand.h"
 #include "controller/CBattleGameController.h"
 #include "controller/EBattleEvent.h"
-#include "data/ConquestTables.h"
-#include "dialogs/CSceneConfirm.h"
-#include "dialogs/CSceneMessageBox.h"
 #include "displays/DisplayStates.h"
-#include "file/knFileUtils.h"
 #include "model/CBattleInfo.h"
 #include "model/area/CBattleAreaInfo.h"
 #include "model/faction/CBattleFactionInfo.h"
@@ -40,7 +42,6 @@
 #include "ports/IGuideSystem.h"
 #include "ports/IScene.h"
 #include "ports/ISceneManager.h"
-#include "profile/CEntityStage.h"
 #include "systems/CCommonRes.h"
 #include "util/CVarSet.h"
 #include "widgets/CImage.h"
@@ -54,7 +55,18 @@ constexpr float kDefaultZoom = 1.0f;
 }  // namespace
 
 CSceneBattleGame::CSceneBattleGame()
-    : m_turnBar(std::make_unique<CBattleHudTurnBar>(*this)),
+    : m_battleButtons(std::make_unique<CBattleHudBattleButtons>(*this)),
+      m_areaMarks(std::make_unique<CBattleHudAreaMarks>(*this)),
+      m_mapTouches(std::make_unique<CBattleHudMapTouches>(*this)),
+      m_groupBar(std::make_unique<CBattleHudGroupBar>(*this)),
+      m_taskMenu(std::make_unique<CBattleHudTaskMenu>(*this)),
+      m_areaPanel(std::make_unique<CBattleHudAreaPanel>(*this)),
+      m_affairs(std::make_unique<CBattleHudAffairs>(*this)),
+      m_menus(std::make_unique<CBattleHudMenus>(*this)),
+      m_selection(std::make_unique<CBattleHudSelection>(*this)),
+      m_outcomes(std::make_unique<CBattleHudOutcomes>(*this)),
+      m_embattle(std::make_unique<CBattleHudEmbattle>(*this)),
+      m_turnBar(std::make_unique<CBattleHudTurnBar>(*this)),
       m_report(std::make_unique<CBattleHudReport>(*this)),
       m_diplomacyBar(std::make_unique<CBattleHudDiplomacyBar>(*this)),
       m_functionBar(std::make_unique<CBattleHudFunctionBar>(*this)),
@@ -63,7 +75,7 @@ CSceneBattleGame::CSceneBattleGame()
       m_tips(std::make_unique<CBattleHudTips>(*this)),
       m_factionChoice(std::make_unique<CBattleHudFactionChoice>(*this)) {
     m_name = kName;
-    // The parts hear the events of their own; the screen those that reach several parts.
+    // The screen's row first, then the parts' in their order.
     ListenToController();
     for (CBattleHudPart* part : Parts()) part->Listen(m_events);
 }
@@ -120,7 +132,6 @@ bool CSceneBattleGame::Init(CKernel* kernel) {
             m_map->BuildLayers();
         }
     }
-    RegisterReplyHandler(kCommandSendGift, &CSceneBattleGame::OnSendGiftReply);
     BindButtons();
     return true;
 }
@@ -189,6 +200,7 @@ bool CSceneBattleGame::OnEntry(const IVarSet& arguments) {
 
 void CSceneBattleGame::OnExit() {
     for (CBattleHudPart* part : Parts()) part->OnFormUnloaded();
+    m_common = nullptr;
     UnloadForm();
     m_form = nullptr;
     if (CBattleGameController* controller = GetController()) {
@@ -210,34 +222,19 @@ void CSceneBattleGame::OnReady() {
 
 void CSceneBattleGame::OnFormLoaded() {
     m_common = Find("gbox_common");
-    m_innerAffair = Find("gbox_inner_affair");
-    m_outerAffair = Find("gbox_outer_affair");
-    m_countryResInfo = Find("gbox_country_res_info");
     for (CBattleHudPart* part : Parts()) part->OnFormLoaded();
-    SetShown(Find("gbox_select_faction"), false);
-    SetShown(Find("gbox_select_faction_info"), false);
     SetShown(Find("gbox_load_info"), false);
-    SetShown(Find("btn_chall_total_score_reward"), false);
-    // A conquest whose challenges have a total-score ladder shows its way in.
-    if (const CBattleInfo* battle = GetBattle();
-        battle != nullptr && battle->GetMode() == EGameMode::kConquest) {
-        std::vector<const SConquestScoreRewardSetting*> ladder;
-        if (const CDataSystem* data = m_kernel != nullptr ? m_kernel->GetDataSystem() : nullptr)
-            GetConquestScoreRewards(*data, battle->GetRefStageId(), ladder);
-        SetShown(Find("btn_chall_total_score_reward"), !ladder.empty());
-    }
-    if (const CBattleInfo* battle = GetBattle();
-        battle != nullptr && battle->GetMode() == EGameMode::kRogue) {
-        SetShown(Find("btn_score_info"), true);
-        SetShown(Find("gbox_rogue_menu"), false);
-        RefreshRogueRelics();
-    }
     FullRefresh();
     m_turnBar->RefreshChallengeButtons();
     m_drops->RefreshPackButton();
 }
 
 // ---- Gates ----
+
+void CSceneBattleGame::HidePanels() {
+    SetShown(Find("btn_legion_info"), false);
+    m_tips->HideOpen();
+}
 
 bool CSceneBattleGame::InputGate() const {
     CKernel* kernel = GetKernel();
@@ -276,11 +273,11 @@ void CSceneBattleGame::LeaveSkillTool() {
 void CSceneBattleGame::FullRefresh() {
     m_turnBar->RefreshBaseInfo();
     m_turnBar->Refresh();
-    RefreshAffairBoxes();
+    m_affairs->RefreshAffairBoxes();
     m_functionBar->Refresh();
     m_turnBar->RefreshDayWeather();
     m_turnBar->RefreshScores();
-    RefreshRogueMana();
+    m_menus->RefreshRogueMana();
 }
 
 std::vector<CBattleLegionInfo*> CSceneBattleGame::GetIdleLegions() const {
@@ -300,46 +297,16 @@ std::vector<CBattleLegionInfo*> CSceneBattleGame::GetIdleLegions() const {
 
 // ---- Observer ----
 
-std::array<CBattleHudPart*, 8> CSceneBattleGame::Parts() const {
-    return {m_turnBar.get(), m_report.get(),    m_diplomacyBar.get(), m_functionBar.get(),
-            m_drops.get(),   m_replayBar.get(), m_tips.get(),         m_factionChoice.get()};
+std::array<CBattleHudPart*, CSceneBattleGame::kPartCount> CSceneBattleGame::Parts() const {
+    return {m_battleButtons.get(), m_areaMarks.get(),    m_mapTouches.get(),   m_groupBar.get(),
+            m_taskMenu.get(),      m_areaPanel.get(),    m_affairs.get(),      m_menus.get(),
+            m_selection.get(),     m_outcomes.get(),     m_embattle.get(),     m_turnBar.get(),
+            m_report.get(),        m_diplomacyBar.get(), m_functionBar.get(),  m_drops.get(),
+            m_replayBar.get(),     m_tips.get(),         m_factionChoice.get()};
 }
-
-CBattleFactionInfo* CSceneBattleGame::GetChosenFaction() const { return m_factionChoice->GetChosenFaction(); }
-
-const SBag& CSceneBattleGame::GetRewardBag() const { return m_factionChoice->GetRewardBag(); }
-
-bool CSceneBattleGame::IsFactionSelecting() const { return m_factionChoice->IsSelecting(); }
 
 void CSceneBattleGame::ListenToController() {
     m_events.Add(BattleEvent::kNewRound, [this](void*) { FullRefresh(); });
-    m_events.Add(BattleEvent::kZoomedOutChanged, [this](void*) { RefreshAffairBoxes(); });
-    m_events.Add(BattleEvent::kAreaSelected, [this](void*) {
-        HidePanels();
-        SlideConquestMenu(false);
-        SlideRogueMenu(false);
-        m_functionBar->Refresh();
-        ApplyDeferredArea();
-    });
-    m_events.Add(BattleEvent::kCommandFinished,
-                 [this](void* data) { OnCommandFinished(static_cast<IBattleCommand*>(data)); });
-    m_events.Add(BattleEvent::kGoalRewarded,
-                 [this](void* data) { OnMissionChanged(static_cast<CBattleGoalInfo*>(data)); });
-    for (EBattleEvent event :
-         {BattleEvent::kMarchFinished, BattleEvent::kAttackFinished, BattleEvent::kSkillCastFinished}) {
-        m_events.Add(event, [this](void* data) { SelectAreaIfAllowed(static_cast<CBattleAreaInfo*>(data)); });
-    }
-    m_events.Add(BattleEvent::kAreaOwnerChanged, [this](void* data) {
-        // A computer side's capture is handled after its turn may have
-        // passed to the player: only the player's own captures select.
-        auto* area = static_cast<CBattleAreaInfo*>(data);
-        if (IsPlayerCapture(area))
-            SelectAreaIfAllowed(area);
-        else
-            RefreshCityReport();
-    });
-    m_events.Add(BattleEvent::kManaChanged, [this](void*) { RefreshRogueMana(); });
-    m_events.Add(BattleEvent::kPlansChanged, [this](void*) { m_functionBar->Refresh(); });
 }
 
 void CSceneBattleGame::OnNotify(int eventId, void* data) {
@@ -361,21 +328,33 @@ void CSceneBattleGame::OnUpdate(CKernel* /*kernel*/, float dt) {
         if (map->GetCurrentTool() != nullptr) map->GetCurrentTool()->Update(dt);
     }
     SetShown(m_common, true);
-    RefreshAreaMarks();
+    // The area marks come first: they follow the selection the map's tool has just made.
     for (CBattleHudPart* part : Parts()) part->Update(dt);
-    m_touchTime += static_cast<int>(dt * 1000.0f);
 }
 
 void CSceneBattleGame::OnChildSceneClosed(const std::string& /*name*/) {
     CBattleInfo* battle = GetBattle();
-    if (battle != nullptr && battle->GetMode() == EGameMode::kConquest) SetShown(m_countryResInfo, true);
-    RefreshAffairBoxes();
+    if (battle != nullptr && battle->GetMode() == EGameMode::kConquest)
+        SetShown(m_menus->GetCountryResInfo(), true);
+    m_affairs->RefreshAffairBoxes();
     m_diplomacyBar->RefreshProvincePoint();
     // The round notice closes as the player's turn opens: the legions that can act now.
-    RefreshIdleCounts();
+    m_groupBar->RefreshIdleCounts();
 }
 
 // ---- Touches ----
+
+void CSceneBattleGame::OnTouchBegan(CKernel* /*kernel*/, int id, float x, float y) {
+    m_mapTouches->TouchBegan(id, x, y);
+}
+
+void CSceneBattleGame::OnTouchMoved(CKernel* /*kernel*/, int id, float x, float y) {
+    m_mapTouches->TouchMoved(id, x, y);
+}
+
+void CSceneBattleGame::OnTouchEnded(CKernel* /*kernel*/, int id, float x, float y) {
+    m_mapTouches->TouchEnded(id, x, y);
+}
 
 void CSceneBattleGame::OnZoom(CKernel* /*kernel*/, float& a, float& /*b*/, float& /*c*/) {
     CBattleGameMap* map = GetMap();
@@ -428,35 +407,22 @@ bool CSceneBattleGame::OnMovieInvoke(const std::string& func) {
 
 // ---- Buttons ----
 
-namespace {
-
-CSceneBattleGame* HudOf(CSceneBase* scene) { return dynamic_cast<CSceneBattleGame*>(scene); }
-
-}  // namespace
-
 void CSceneBattleGame::BindButtons() {
-    using Handler = void (*)(CKernel*, CElement*, CSceneBase*);
-    struct SRow {
-        const char* name;
-        Handler handler;
-    };
-    static const SRow kRows[] = {
-        {"btn_pause", &CSceneBattleGame::GuiEvent_OnBtnPauseClick},
-        {"btn_close", &CSceneBattleGame::GuiEvent_OnBtnCloseClick},
-        {"btn_accuse", &CSceneBattleGame::GuiEvent_OnBtnAccuseClick},
-        {"btn_load", &CSceneBattleGame::GuiEvent_OnBtnLoadClick},
-    };
-    for (const SRow& row : kRows) RegisterGuiEvent(SGuiEventRecord::kEventClick, row.name, row.handler);
+    m_battleButtons->Bind();
     m_turnBar->Bind();
     m_replayBar->Bind();
     m_functionBar->Bind();
     m_report->Bind();
     m_diplomacyBar->Bind();
-    RegisterGuiEvent(CSceneMessageBox::kAnswerKind, std::to_string(CSceneMessageBox::kAnswerOk),
-                     &CSceneBattleGame::GuiEvent_OnMsgBoxOk);
     SubscribeSceneEvent("SceneEvent_GoToArea", &CSceneBattleGame::SceneEvent_OnGoToArea);
-    BindStrategyButtons();
-    BindHudButtons();
+    m_tips->Bind();
+    m_affairs->Bind();
+    m_areaPanel->Bind();
+    m_taskMenu->Bind();
+    m_groupBar->Bind();
+    m_factionChoice->Bind();
+    m_embattle->Bind();
+    m_menus->Bind();
     ObserveProperty("GameSpeed", &CSceneBattleGame::Property_OnGameSpeed);
 }
 
@@ -484,84 +450,4 @@ void CSceneBattleGame::SceneEvent_OnGoToArea(CKernel* /*kernel*/, const char* /*
                               kDefaultZoom);
     }
     map->SetSelectedArea(area);
-}
-
-void CSceneBattleGame::GuiEvent_OnBtnPauseClick(CKernel* /*kernel*/, CElement* /*sender*/,
-                                                CSceneBase* scene) {
-    CSceneBattleGame* hud = HudOf(scene);
-    if (hud == nullptr) return;
-    hud->LeaveSkillTool();
-    hud->HidePanels();
-    CBattleInfo* battle = hud->GetBattle();
-    if (battle != nullptr && battle->GetPlayerFaction() != nullptr)
-        hud->OpenBattleDialog("SceneBattlePause", CVarSet());
-}
-
-void CSceneBattleGame::GuiEvent_OnBtnCloseClick(CKernel* /*kernel*/, CElement* /*sender*/,
-                                                CSceneBase* scene) {
-    CSceneBattleGame* hud = HudOf(scene);
-    if (CBattleGameController* controller = hud != nullptr ? hud->GetController() : nullptr)
-        controller->ExitBattle(0);
-}
-
-// The report's confirmation; the answer does nothing further.
-void CSceneBattleGame::GuiEvent_OnBtnAccuseClick(CKernel* /*kernel*/, CElement* /*sender*/,
-                                                 CSceneBase* scene) {
-    CSceneBattleGame* hud = HudOf(scene);
-    if (hud == nullptr) return;
-    CVarSet arguments;
-    CVarSet::AddBool(arguments, false);
-    auto* confirm = dynamic_cast<CSceneConfirm*>(hud->OpenBattleDialog("SceneConfirm", arguments));
-    if (confirm == nullptr) return;
-    if (auto* info = dynamic_cast<CLabel*>(confirm->GetInfoLabel())) info->SetText("accuse_confirm");
-}
-
-void CSceneBattleGame::GuiEvent_OnBtnLoadClick(CKernel* kernel, CElement* /*sender*/, CSceneBase* scene) {
-    CSceneBattleGame* hud = HudOf(scene);
-    CBattleInfo* battle = hud != nullptr ? hud->GetBattle() : nullptr;
-    if (battle == nullptr || kernel == nullptr || !hud->InputGate() ||
-        battle->GetMode() != EGameMode::kConquest)
-        return;
-    const int stageId = battle->GetRefStageId();
-    // A usable save is resumed; only a save that cannot be used is removed.
-    if (!PublicMethod::IsConquestSaveUnusable(kernel, GameModeToInt(EGameMode::kConquest), stageId)) {
-        if (auto* stage = dynamic_cast<CEntityStage*>(kernel->GetEntity(CEntityStage::kName)))
-            stage->LoadBattleSave(GameModeToInt(EGameMode::kConquest), stageId);
-        return;
-    }
-    const std::string name = PublicMethod::GetBattleSaveName(GameModeToInt(EGameMode::kConquest), stageId);
-    knFileUtils* files = knFileUtils::GetInstance();
-    if (files != nullptr && !name.empty()) std::remove(files->GetWritablePath(name).c_str());
-    PublicMethod::ShowSavedGameInfo(kernel, hud->Find("gbox_load_info"), GameModeToInt(EGameMode::kConquest),
-                                    stageId);
-    ShowMessageBox(hud, kMsgBoxSaveError, "remind", "save_data_file_error", true, true);
-}
-
-void CSceneBattleGame::GuiEvent_OnMsgBoxOk(CKernel* kernel, CElement* /*sender*/, CSceneBase* scene) {
-    CSceneBattleGame* hud = HudOf(scene);
-    CBattleGameController* controller = hud != nullptr ? hud->GetController() : nullptr;
-    if (controller == nullptr || kernel == nullptr) return;
-    const int box = kernel->GetSettings().GetInt("MsgBoxId");
-    if (box == kMsgBoxExitBattle) {
-        controller->ExitBattle(0);
-    } else if (box == kMsgBoxRemoveBuilding) {
-        CBattleGameMap* map = hud->GetMap();
-        CBattleAreaInfo* area = map != nullptr ? map->GetSelectedArea() : nullptr;
-        if (area != nullptr)
-            controller->PushCommand(std::make_unique<CBattleRemoveBuildingCommand>(*controller, area));
-    }
-}
-
-void CSceneBattleGame::OnSendGiftReply(CKernel* /*kernel*/, int /*command*/, const void* body, size_t length,
-                                       CSceneBase* scene) {
-    CSceneBattleGame* hud = HudOf(scene);
-    if (hud == nullptr) return;
-    Game::ProtoBuf::StringRtArgs reply;
-    if (!reply.ParseFromArray(body, static_cast<int>(length))) {
-        KN_LOG_WARNING("SceneBattleGame: the gift reply does not parse; nothing changes");
-        return;
-    }
-    if (reply.code() != kCodeOk) return;
-    SetShown(hud->Find("btn_accuse"), false);
-    ShowMessageBox(hud, kMsgBoxAccuseOk, "remind", "accuse_ok", true, true);
 }

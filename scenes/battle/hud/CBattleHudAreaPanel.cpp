@@ -1,4 +1,5 @@
-// The selected area's panel with its pictures and rows, and the rogue mana.
+#include "battle/hud/CBattleHudAreaPanel.h"
+
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -6,10 +7,15 @@
 
 #include "CBattleGameMap.h"
 #include "CElement.h"
+#include "CKernel.h"
+#include "SGuiEventRecord.h"
+#include "battle/hud/CBattleHudAffairs.h"
+#include "battle/hud/CBattleHudTips.h"
 #include "battle/hud/CBattleHudTurnBar.h"
 #include "battle/hud/CSceneBattleGame.h"
 #include "builders/BuilderTools.h"
 #include "builders/LabelBuilders.h"
+#include "builders/TipBuilders.h"
 #include "builders/TroopPanelBuilders.h"
 #include "command/IBattleCommand.h"
 #include "controller/CBattleGameController.h"
@@ -18,6 +24,7 @@
 #include "data/MapTables.h"
 #include "data/TroopTables.h"
 #include "defs/SBuffSetting.h"
+#include "dialogs/CSceneTip.h"
 #include "displays/CBattleBuildingDisplay.h"
 #include "model/CBattleInfo.h"
 #include "model/area/CBattleAreaInfo.h"
@@ -25,12 +32,14 @@
 #include "model/faction/CBattleFactionInfo.h"
 #include "model/legion/CBattleLegionInfo.h"
 #include "model/legion/CBattleTroopInfo.h"
+#include "ports/IScheduler.h"
 #include "widgets/CImage.h"
 #include "widgets/CLabel.h"
 #include "widgets/CRepeater.h"
 
 using PublicMethod::FindChild;
 using PublicMethod::Format;
+using PublicMethod::Localise;
 
 namespace {
 
@@ -60,12 +69,29 @@ float RowHeight(const CRepeater* repeater) {
 
 int BuffKind(const SBuffSetting& buff) { return buff.Display != nullptr ? buff.Display->Type : 0; }
 
+// The terrains that carry a buff of their own.
+constexpr int kBuffTerrains[] = {10200, 10300, 10500, 10800, 10900, 10902};
+
+void SetShown(CElement* element, bool shown) { CSceneBattleGame::SetShown(element, shown); }
+
+CBattleHudAreaPanel* PanelOf(CSceneBase* scene) {
+    auto* hud = dynamic_cast<CSceneBattleGame*>(scene);
+    return hud != nullptr ? &hud->GetAreaPanel() : nullptr;
+}
+
 }  // namespace
+
+void CBattleHudAreaPanel::Bind() {
+    m_hud.RegisterGuiEvent(SGuiEventRecord::kEventClick, "btn_terrain_click",
+                           [](CKernel* /*kernel*/, CElement* sender, CSceneBase* scene) {
+                               if (CBattleHudAreaPanel* panel = PanelOf(scene)) panel->OnTerrainClick(sender);
+                           });
+}
 
 // ---- Selected-area panel ----
 
-std::string CSceneBattleGame::PickAreaPhoto(const std::vector<const STerrainTypeSetting*>& types,
-                                            std::vector<int>* names) {
+std::string CBattleHudAreaPanel::PickAreaPhoto(const std::vector<const STerrainTypeSetting*>& types,
+                                               std::vector<int>* names) {
     std::vector<const STerrainTypeSetting*> collected;
     for (const STerrainTypeSetting* type : types) {
         if (type == nullptr || std::find(std::begin(kHiddenTerrains), std::end(kHiddenTerrains), type->Id) !=
@@ -88,9 +114,9 @@ std::string CSceneBattleGame::PickAreaPhoto(const std::vector<const STerrainType
     return "";
 }
 
-float CSceneBattleGame::RefreshAreaPhoto(CBattleAreaInfo& area) {
-    auto* photo = dynamic_cast<CImage*>(Find("img_area_photo"));
-    auto* rows = FindChild<CRepeater>(Find("gbox_select_area_info"), "rpt_area_str_info");
+float CBattleHudAreaPanel::RefreshAreaPhoto(CBattleAreaInfo& area) {
+    auto* photo = dynamic_cast<CImage*>(m_hud.Find("img_area_photo"));
+    auto* rows = FindChild<CRepeater>(m_hud.Find("gbox_select_area_info"), "rpt_area_str_info");
     std::vector<int> names;
     const std::string picture = PickAreaPhoto(area.GetTerrainTypes(), &names);
     if (photo != nullptr) {
@@ -106,20 +132,20 @@ float CSceneBattleGame::RefreshAreaPhoto(CBattleAreaInfo& area) {
     return photo != nullptr ? photo->GetHeight() : 0.0f;
 }
 
-void CSceneBattleGame::RefreshSelectedAreaPanel() {
-    CElement* panel = FindChild(m_turnBar->GetBaseInfo(), "gbox_select_area_info");
+void CBattleHudAreaPanel::RefreshSelectedAreaPanel() {
+    CElement* panel = FindChild(m_hud.GetTurnBar().GetBaseInfo(), "gbox_select_area_info");
     if (panel == nullptr) return;
     // The terrain button covers the panel and goes with it.
-    CElement* click = FindChild(m_turnBar->GetBaseInfo(), "btn_terrain_click");
+    CElement* click = FindChild(m_hud.GetTurnBar().GetBaseInfo(), "btn_terrain_click");
     SetShown(click, false);
-    if (m_outerAffair != nullptr && m_outerAffair->IsVisible()) {
+    if (const CElement* outer = m_hud.GetAffairs().GetOuterAffair(); outer != nullptr && outer->IsVisible()) {
         panel->SetVisible(false);
         return;
     }
     EmptiedRepeater(panel, "rpt_area_str_info");
-    CBattleGameMap* map = GetMap();
+    CBattleGameMap* map = m_hud.GetMap();
     CBattleAreaInfo* area = map != nullptr ? map->GetSelectedArea() : nullptr;
-    CBattleInfo* battle = GetBattle();
+    CBattleInfo* battle = m_hud.GetBattle();
     if (area == nullptr || battle == nullptr) {
         panel->SetVisible(false);
         return;
@@ -172,7 +198,7 @@ void CSceneBattleGame::RefreshSelectedAreaPanel() {
                        Format("%d/%d", legion->GetMorale(), legion->GetProps().MaxMorale), true);
         AddAreaGainRow(legionRows, "btl_ico_mobility.png", Format("%d", legion->GetMobility()), true);
         if (legion->GetGeneralInfo() != nullptr)
-            PublicMethod::CollectFetterBuffDisplays(m_kernel, legion->GetGeneralInfo(), fetters);
+            PublicMethod::CollectFetterBuffDisplays(m_hud.GetKernel(), legion->GetGeneralInfo(), fetters);
     }
 
     CRepeater* buffs = EmptiedRepeater(panel, "rpt_buff_info");
@@ -217,15 +243,87 @@ void CSceneBattleGame::RefreshSelectedAreaPanel() {
     panel->SetVisible(true);
 }
 
-void CSceneBattleGame::RefreshRogueMana() {
-    CBattleInfo* battle = GetBattle();
-    const CBattleFactionInfo* player = battle != nullptr ? battle->GetPlayerFaction() : nullptr;
-    if (player == nullptr || battle->GetMode() != EGameMode::kRogue) return;
-    CElement* box = Find("gbox_rogue_res_info");
-    PublicMethod::RollLabelNumber(FindChild<CLabel>(box, "lbl_rogue_mana"), player->GetMana());
-    const int maximum = player->GetProps().MaxMana;
-    SetShown(FindChild(box, "lbl_rogue_slash"), maximum >= 1);
-    CElement* max = FindChild(box, "lbl_rogue_max_mana");
-    SetShown(max, maximum >= 1);
-    if (maximum >= 1) PublicMethod::SetRawText(max, Format("%d", maximum));
+// ---- Rows ----
+
+CElement* CBattleHudAreaPanel::AddAreaGainRow(CElement* list, const std::string& icon,
+                                              const std::string& text, bool back) {
+    auto* repeater = dynamic_cast<CRepeater*>(list);
+    CElement* row = repeater != nullptr ? static_cast<CElement*>(repeater->AddItems(1)) : nullptr;
+    if (row == nullptr) return nullptr;
+    SetShown(row->FindElement("img_add_icon_back"), back);
+    if (auto* image = FindChild<CImage>(row, "img_add_icon")) {
+        image->SetImage(icon);
+        image->SetSize(30.0f, 30.0f);
+    }
+    PublicMethod::SetRawText(row->FindElement("lbl_add_value"), text);
+    return row;
+}
+
+CElement* CBattleHudAreaPanel::AddAreaBarRow(CElement* list, const std::string& icon, const std::string& text,
+                                             uint32_t colour, bool bigFont, float ratio) {
+    CElement* row = AddAreaGainRow(list, icon, text, false);
+    if (row == nullptr) return nullptr;
+    if (CElement* bar = row->FindElement("img_hp_back")) {
+        bar->SetColor(colour);
+        bar->SetHeight(28.0f * ratio);
+        bar->SetVisible(true);
+    }
+    if (CElement* value = row->FindElement("lbl_add_value"))
+        value->SetFont(bigFont ? "font_text_1" : "font_text_2o");
+    return row;
+}
+
+void CBattleHudAreaPanel::ShowUnitDebugInfo(CElement* label, const std::string& text) {
+    CElement* box = label != nullptr ? label->GetParent() : nullptr;
+    if (box == nullptr) return;
+    if (text.empty()) {
+        box->SetVisible(false);
+        return;
+    }
+    box->SetVisible(true);
+    PublicMethod::SetRawText(label, text);
+    auto* scheduler =
+        m_hud.GetKernel() != nullptr ? dynamic_cast<IScheduler*>(m_hud.GetKernel()->GetScheduler()) : nullptr;
+    if (scheduler == nullptr) return;
+    const CSceneAliveHandle alive = m_hud.GetAliveHandle();
+    const std::string name = label->GetId();
+    scheduler->ScheduleCallback(0.05f, [alive, this, name] {
+        if (!alive.IsAlive() || m_hud.GetForm() == nullptr) return;
+        auto* shown = dynamic_cast<CLabel*>(m_hud.Find(name.c_str()));
+        if (shown != nullptr && shown->GetParent() != nullptr)
+            shown->GetParent()->SetHeight(shown->GetTextHeight() + 20.0f);
+    });
+}
+
+// ---- Terrain tip ----
+
+void CBattleHudAreaPanel::OnTerrainClick(CElement* sender) {
+    CBattleGameMap* map = m_hud.GetMap();
+    CBattleAreaInfo* area = map != nullptr ? map->GetSelectedArea() : nullptr;
+    if (area == nullptr) return;
+    CKernel* kernel = m_hud.GetKernel();
+    std::vector<std::string> names;
+    std::vector<std::string> buffs;
+    for (const STerrainTypeSetting* type : area->GetTerrainTypes()) {
+        if (type == nullptr) continue;
+        names.push_back(Format("terrain_type_%d", type->Id));
+        if (std::find(std::begin(kBuffTerrains), std::end(kBuffTerrains), type->Id) !=
+            std::end(kBuffTerrains)) {
+            // A terrain's buff row names the buffs the terrain gives, not the terrain.
+            for (int id : type->BuffIds) buffs.push_back(Localise(kernel, Format("buff_name_%d", id)));
+        }
+    }
+    const CBattleBuildingInfo* building = area->GetBuilding();
+    if (building != nullptr && building->GetSetting() != nullptr) {
+        for (int id : building->GetSetting()->BuffIds)
+            buffs.push_back(Localise(kernel, Format("buff_name_%d", id)));
+    }
+    if (const CBattleLegionInfo* legion = area->GetLegion()) {
+        for (const auto& buff : legion->GetBuffs()) {
+            if (buff != nullptr) buffs.push_back(Localise(kernel, Format("buff_name_%d", buff->Id)));
+        }
+    }
+    if (names.empty() && buffs.empty()) return;
+    if (CSceneTip* tip = PublicMethod::OpenTipScene(kernel))
+        CBattleHudTips::ShowAreaTip(tip, names, buffs, {}, {}, sender);
 }

@@ -1,7 +1,5 @@
-// The map's highlight layer fed from the selection: the selected area, the
-// areas its legion can reach and the areas it can attack, each in its own
-// colour, so that a player sees at a glance what is selected and where it
-// can go.
+#include "battle/hud/CBattleHudAreaMarks.h"
+
 #include <algorithm>
 #include <vector>
 
@@ -11,7 +9,9 @@
 #include "model/CBattleInfo.h"
 #include "model/area/CBattleAreaInfo.h"
 
-uint32_t CSceneBattleGame::AreaMarkColour(const CBattleAreaInfo& area, const CBattleAreaInfo* selected) {
+void CBattleHudAreaMarks::Update(float /*dt*/) { RefreshAreaMarks(); }
+
+uint32_t CBattleHudAreaMarks::AreaMarkColour(const CBattleAreaInfo& area, const CBattleAreaInfo* selected) {
     const auto* display = dynamic_cast<const CBattleAreaDisplay*>(area.GetDisplay());
     if (display == nullptr) return 0;
     if (&area == selected) return kSelectedMark;
@@ -20,9 +20,9 @@ uint32_t CSceneBattleGame::AreaMarkColour(const CBattleAreaInfo& area, const CBa
     return 0;
 }
 
-void CSceneBattleGame::RefreshAreaMarks() {
-    CBattleGameMap* map = GetMap();
-    CBattleInfo* battle = GetBattle();
+void CBattleHudAreaMarks::RefreshAreaMarks() {
+    CBattleGameMap* map = m_hud.GetMap();
+    CBattleInfo* battle = m_hud.GetBattle();
     if (map == nullptr || battle == nullptr) return;
     const CBattleAreaInfo* selected = map->GetSelectedArea();
     std::vector<CBattleAreaInfo*> marked;

@@ -1,11 +1,11 @@
-// The deploy phase's automatic embattle: the player's strongest generals not
-// yet on the field go to the free embattle areas, one each, in area order
-// (a rogue stage's hero first); an expedition sends its fit generals.
+#include "battle/hud/CBattleHudEmbattle.h"
+
 #include <algorithm>
 #include <memory>
 #include <vector>
 
 #include "CElement.h"
+#include "SGuiEventRecord.h"
 #include "battle/hud/CSceneBattleGame.h"
 #include "builders/GeneralSort.h"
 #include "command/BattleLegionCommands.h"
@@ -55,9 +55,17 @@ std::vector<CBattleAreaInfo*> EmbattleAreas(const CBattleGameController& control
 
 }  // namespace
 
-void CSceneBattleGame::OnAutoEmbattleClick(CElement* /*sender*/) {
-    CBattleGameController* controller = GetController();
-    CBattleInfo* battle = GetBattle();
+void CBattleHudEmbattle::Bind() {
+    m_hud.RegisterGuiEvent(SGuiEventRecord::kEventClick, "btn_challenge_auto_embattle",
+                           [](CKernel* /*kernel*/, CElement* /*sender*/, CSceneBase* scene) {
+                               if (auto* hud = dynamic_cast<CSceneBattleGame*>(scene))
+                                   hud->GetEmbattle().AutoEmbattle();
+                           });
+}
+
+void CBattleHudEmbattle::AutoEmbattle() {
+    CBattleGameController* controller = m_hud.GetController();
+    CBattleInfo* battle = m_hud.GetBattle();
     if (controller == nullptr || battle == nullptr || controller->GetData() == nullptr) return;
     if (!controller->IsEmbattlePhase() || controller->IsBusy() || controller->GetPendingCount() > 0 ||
         controller->GetCurrentCommand() != nullptr)
@@ -92,8 +100,8 @@ void CSceneBattleGame::OnAutoEmbattleClick(CElement* /*sender*/) {
                                                                                generals[i]->GetGeneralId()));
 }
 
-void CSceneBattleGame::AutoEmbattleExpedition(CBattleGameController& controller, CBattleInfo& battle,
-                                              CBattleFactionInfo& player) {
+void CBattleHudEmbattle::AutoEmbattleExpedition(CBattleGameController& controller, CBattleInfo& battle,
+                                                CBattleFactionInfo& player) {
     const IBattleProfile* profile = controller.GetProfile();
     std::vector<int> fit;
     if (profile == nullptr || !profile->GetExpeditionGenerals(&fit)) return;
