@@ -394,7 +394,7 @@ TEST_P(DemoBattleMarchTest, EachLegionNotBoxedInShowsItsReachAndMarchesByATap) {
         if (target == nullptr) continue;
         const auto* display = dynamic_cast<const CBattleAreaDisplay*>(target->GetDisplay());
         ASSERT_NE(display, nullptr);
-        EXPECT_EQ(display->GetHighlightColour(), CSceneBattleGame::kReachMark);
+        EXPECT_EQ(display->GetHighlightColour(), CBattleHudAreaMarks::kReachMark);
         TapNearMiddle(*target);
         ASSERT_TRUE(m_harness->StepUntil([&] { return IsPlayerTurnOpen(); }, 600));
         EXPECT_EQ(legion->GetArea(), target);

@@ -321,7 +321,7 @@ TEST_F(BattleHudPanels, TheLegionRowsAndBuffsStandBelowTheGains) {
         if (area == nullptr || area->GetLegion() == nullptr) continue;
         SCOPED_TRACE("area " + std::to_string(area->GetId()));
         Map()->SetSelectedArea(area);
-        m_screen->RefreshSelectedAreaPanel();
+        m_screen->GetAreaPanel().RefreshSelectedAreaPanel();
         m_harness->Step();
         if (gains->GetItemCount() == 0 || legions->GetItemCount() == 0) continue;
         most = std::max(most, gains->GetItemCount());
