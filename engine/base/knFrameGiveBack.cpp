@@ -1,0 +1,44 @@
+#include "base/knFrameGiveBack.h"
+
+#include <malloc.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <utility>
+
+#include "base/knCodePages.h"
+#include "base/knLog.h"
+
+knFrameGiveBack::knFrameGiveBack(long startKilobytes, std::function<void()> giveBack)
+    : m_giveBack(std::move(giveBack)), m_previous(startKilobytes > 0 ? startKilobytes : 0) {}
+
+bool knFrameGiveBack::OnFrameFinished(long residentKilobytes) {
+    if (residentKilobytes <= 0) return false;
+    const long limit = m_settling ? kSettleGrowthKilobytes : kFrameGrowthKilobytes;
+    if (m_previous == 0 || residentKilobytes - m_previous < limit) {
+        m_previous = residentKilobytes;
+        m_settling = false;
+        return false;
+    }
+    if (m_giveBack) m_giveBack();
+    const long after = ResidentKilobytes();
+    m_previous = after > 0 ? after : residentKilobytes;
+    m_settling = true;
+    return true;
+}
+
+long knFrameGiveBack::ResidentKilobytes() {
+    FILE* statm = std::fopen("/proc/self/statm", "re");
+    if (statm == nullptr) return 0;
+    long size = 0;
+    long resident = 0;
+    const int read = std::fscanf(statm, "%ld %ld", &size, &resident);
+    std::fclose(statm);
+    if (read != 2) return 0;
+    return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+void knFrameGiveBack::GiveBack() {
+    malloc_trim(0);
+    KN_LOG_DEBUG("Memory: %ld kB of code given back after a frame that grew", knCodePages::DropStartupCode());
+}
