@@ -9,7 +9,7 @@
 #include "base/knCodePages.h"
 #include "base/knLog.h"
 
-knFrameGiveBack::knFrameGiveBack(long startKilobytes, std::function<void()> giveBack)
+knFrameGiveBack::knFrameGiveBack(long startKilobytes, GiveBackFunction giveBack)
     : m_giveBack(std::move(giveBack)), m_previous(startKilobytes > 0 ? startKilobytes : 0) {}
 
 bool knFrameGiveBack::OnFrameFinished(long residentKilobytes) {
@@ -20,8 +20,7 @@ bool knFrameGiveBack::OnFrameFinished(long residentKilobytes) {
         m_settling = false;
         return false;
     }
-    if (m_giveBack) m_giveBack();
-    const long after = ResidentKilobytes();
+    const long after = m_giveBack ? m_giveBack() : 0;
     m_previous = after > 0 ? after : residentKilobytes;
     m_settling = true;
     return true;
@@ -38,7 +37,8 @@ long knFrameGiveBack::ResidentKilobytes() {
     return resident * (sysconf(_SC_PAGESIZE) / 1024);
 }
 
-void knFrameGiveBack::GiveBack() {
+long knFrameGiveBack::GiveBack() {
     malloc_trim(0);
     KN_LOG_DEBUG("Memory: %ld kB of code given back after a frame that grew", knCodePages::DropStartupCode());
+    return ResidentKilobytes();
 }

@@ -17,10 +17,13 @@ public:
     static constexpr long kFrameGrowthKilobytes = 4 * 1024;
     static constexpr long kSettleGrowthKilobytes = 16 * 1024;
 
+    // Gives back; the resident size after it (0 when unknown).
+    using GiveBackFunction = std::function<long()>;
+
     // startKilobytes: the resident size before the first frame (0: the
     // first frame's size is the start). giveBack: what a give-back does
     // (GiveBack below unless given).
-    explicit knFrameGiveBack(long startKilobytes, std::function<void()> giveBack = GiveBack);
+    explicit knFrameGiveBack(long startKilobytes, GiveBackFunction giveBack = GiveBack);
 
     // After each finished frame, with the resident size then (0 when
     // unknown: nothing is done). True when it gave back.
@@ -30,11 +33,11 @@ public:
     static long ResidentKilobytes();
 
     // Returns the heap's free pages to the system and drops the unchanged
-    // code and read-only data (knCodePages).
-    static void GiveBack();
+    // code and read-only data (knCodePages); the resident size after.
+    static long GiveBack();
 
 private:
-    std::function<void()> m_giveBack;
+    GiveBackFunction m_giveBack;
     // The size after the last frame or give-back; 0 until known.
     long m_previous = 0;
     // Set for the frame after a give-back.
