@@ -3,6 +3,7 @@
 #include <malloc.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <utility>
 
@@ -38,7 +39,12 @@ long knFrameGiveBack::ResidentKilobytes() {
 }
 
 long knFrameGiveBack::GiveBack() {
+    const auto start = std::chrono::steady_clock::now();
     malloc_trim(0);
-    KN_LOG_DEBUG("Memory: %ld kB of code given back after a frame that grew", knCodePages::DropStartupCode());
-    return ResidentKilobytes();
+    const long code = knCodePages::DropStartupCode();
+    const long after = ResidentKilobytes();
+    KN_LOG_DEBUG("Memory: %ld kB of code given back after a frame that grew (%ld kB resident, %.1f ms)", code,
+                 after,
+                 std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    return after;
 }
