@@ -55,6 +55,9 @@ TEST(knFrameGiveBackTest, AFrameThatGrewIsFollowedByAGiveBackAndTheNextOnlyPastT
     }
 }
 
+// The checked builds' allocators are not the system's: the heap case is the
+// release build's.
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
 // Heap blocks freed below one still held stay resident until given back.
 TEST(knFrameGiveBackTest, TheGiveBackReturnsTheHeapsFreedPages) {
     constexpr size_t kBlock = 16 * 1024;
@@ -74,5 +77,6 @@ TEST(knFrameGiveBackTest, TheGiveBackReturnsTheHeapsFreedPages) {
     EXPECT_GT(after, 0);
     EXPECT_LT(after, before - 16 * kMB) << before << " kB before, " << after << " kB after";
 }
+#endif
 
 }  // namespace
