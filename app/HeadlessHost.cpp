@@ -9,6 +9,7 @@
 #include "StartupTrace.h"
 #include "ViewController.h"
 #include "audio/knAudioQuiet.h"
+#include "base/knFrameGiveBack.h"
 #include "base/knLog.h"
 #include "graphics/gles2/knEglContext.h"
 #include "graphics/gles2/knGL2Graphics.h"
@@ -67,6 +68,7 @@ int RunHeadless(int frames, const std::string& screenshot, const HeadlessFrameWa
     const bool hasContext = context.IsValid();
     application.DidBecomeActive();
 
+    knFrameGiveBack frameGiveBack(knFrameGiveBack::ResidentKilobytes());
     for (int i = 0; i < frames && !IsQuitRequested() && !IsGameQuitting(); ++i) {
         const auto start = std::chrono::steady_clock::now();
         view.Update(kFrameTime);
@@ -80,6 +82,7 @@ int RunHeadless(int frames, const std::string& screenshot, const HeadlessFrameWa
         // every frame and a texture upload waits for all of them.
         context.EndFrame();
         CStartupTrace::Get().OnFrameFinished();
+        frameGiveBack.OnFrameFinished(knFrameGiveBack::ResidentKilobytes());
         if (watch) watch(i, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
 

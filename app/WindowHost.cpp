@@ -17,6 +17,7 @@
 #include "StartupTrace.h"
 #include "ViewController.h"
 #include "base/knCodePages.h"
+#include "base/knFrameGiveBack.h"
 #include "base/knLog.h"
 #include "graphics/gles2/knEglQuiet.h"
 #include "graphics/gles2/knFrameBuffer.h"
@@ -474,6 +475,7 @@ EWindowResult RunWindow(const SWindowRun& run, int& exitCode) {
                 view.GetScreenHeight());
 
     CEventPump events(view, application, host.window, width, height);
+    knFrameGiveBack frameGiveBack(knFrameGiveBack::ResidentKilobytes());
     const Uint64 frequency = Sdl().GetPerformanceFrequency();
     Uint64 last = Sdl().GetPerformanceCounter();
     bool idleDisabled = false;
@@ -511,6 +513,7 @@ EWindowResult RunWindow(const SWindowRun& run, int& exitCode) {
         const Uint64 swapped = Sdl().GetPerformanceCounter();
         longestFrame =
             std::max(longestFrame, static_cast<double>(swapped - start) / static_cast<double>(frequency));
+        frameGiveBack.OnFrameFinished(knFrameGiveBack::ResidentKilobytes());
         if (swapped - secondStart >= frequency) {
             KN_LOG_DEBUG("Frames: %d in %.2f s (%.2f s of game time), the longest %.0f ms", secondFrames,
                          static_cast<double>(swapped - secondStart) / static_cast<double>(frequency),

@@ -2,6 +2,9 @@
 // battle, its peak resident size (VmHWM, read from the running program)
 // printed in megabytes of 10^6 bytes and in MiB.
 //
+// Each run is a player's first: the GL driver's shader cache empty and the
+// sound playing on the null output.
+//
 // Goals: at most 120 MB headless at 300 and at 3,000 frames (flat with the
 // frame count), and at most 120 MB in a window on the software renderer (the
 // window measured under Xvfb, when it is installed).
@@ -55,9 +58,13 @@ SRun RunGame(int frames, bool headless, const std::string& display) {
     std::vector<std::string> args = {MF_MARCHFIELD,          "--battle",   "battle1",      "--frames",
                                      std::to_string(frames), "--data-dir", folder.string()};
     if (headless) args.insert(args.begin() + 1, "--headless");
+    // A first run: the driver's shader cache empty, in the run's own folder.
+    const std::string cache = "MESA_SHADER_CACHE_DIR=" + (folder / "shader-cache").string();
     const std::vector<std::string> env =
-        headless ? Environment({"DISPLAY", "WAYLAND_DISPLAY"}, {"ALSOFT_DRIVERS=null"})
-                 : Environment({"WAYLAND_DISPLAY"}, {"ALSOFT_DRIVERS=null", "DISPLAY=" + display});
+        headless ? Environment({"DISPLAY", "WAYLAND_DISPLAY", "MESA_SHADER_CACHE_DISABLE"},
+                               {"ALSOFT_DRIVERS=null", cache})
+                 : Environment({"WAYLAND_DISPLAY", "MESA_SHADER_CACHE_DISABLE"},
+                               {"ALSOFT_DRIVERS=null", cache, "DISPLAY=" + display});
     const pid_t pid = Spawn(args, env, "");
     if (pid < 0) return run;
     for (;;) {

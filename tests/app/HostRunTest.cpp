@@ -209,6 +209,15 @@ protected:
     std::string Out() const { return m_folder.File("stdout.txt"); }
     std::string Err() const { return m_folder.File("stderr.txt"); }
     std::string DataDir() const { return m_folder.File("data"); }
+
+    // A player's first run: the GL driver's shader cache empty (every
+    // program compiled, none read back) and the sound playing (the null
+    // output keeps the voices a sound card would). cache: a folder of its
+    // own for each run.
+    std::vector<std::string> FirstRun(const std::string& cache = "shader-cache") const {
+        return {"MESA_SHADER_CACHE_DIR=" + m_folder.File(cache), "MESA_SHADER_CACHE_DISABLE",
+                "ALSOFT_DRIVERS=null"};
+    }
 };
 
 TEST_F(HostRunTest, HeadlessFramesEndInAScreenshotOfTheLogoScreen) {
@@ -432,9 +441,9 @@ TEST_F(HostRunTest, ABattleOfTheGamePlaysHeadlessAndAnyOtherNameExitsWithTwo) {
     }
 }
 
-// A headless run into the demo battle keeps its memory whatever its length:
-// the host ends every frame, so the driver queues none (each queued frame
-// held about 4 MB).
+// A headless first run into the demo battle keeps its memory whatever its
+// length: the host ends every frame, so the driver queues none (each queued
+// frame held about 4 MB).
 TEST_F(HostRunTest, AHeadlessBattleRunsPeakMemoryStaysFlatWithItsFrameCount) {
 #ifdef __SANITIZE_ADDRESS__
     // The checked build keeps freed blocks aside and shadows the rest: its
@@ -450,16 +459,19 @@ TEST_F(HostRunTest, AHeadlessBattleRunsPeakMemoryStaysFlatWithItsFrameCount) {
     const long growthKilobytes = 8 * 1024;
     const std::string checks = "ASAN_OPTIONS";
 #endif
-    // A run alone peaks near 115 MB: half of it the software renderer's
-    // compiler (its code run again for each program, its tables and
-    // compiled programs), then the textures and frames the renderer holds
-    // and the sound library's voices; bench_process_memory prints the figure.
+    // A first run alone peaks near 111,000 kB as the battle's first frames
+    // compile its programs: the software renderer's compiler (35 MB of
+    // code and relocated tables), the renderer's heap (programs, textures,
+    // frames), the sound library's 256 voices (7.6 MB, whatever is asked)
+    // and the game's code; bench_process_memory prints the figure.
     long peaks[2] = {};
     for (int i = 0; i < 2; ++i) {
         CChild child;
+        std::vector<std::string> env = FirstRun("shader-cache-" + std::to_string(i));
+        env.insert(env.end(), {"DISPLAY", "WAYLAND_DISPLAY", checks});
         ASSERT_TRUE(child.Start({kProgram, "--headless", "--battle", "battle1", "--frames",
                                  std::to_string(frameCounts[i]), "--data-dir", DataDir()},
-                                {"DISPLAY", "WAYLAND_DISPLAY", checks}, Out(), Err()));
+                                env, Out(), Err()));
         ASSERT_EQ(child.Wait(1200, &peaks[i]), 0) << ReadFile(Err());
         ASSERT_GT(peaks[i], 0) << "no peak read";
         if (budget) {
@@ -1090,9 +1102,9 @@ TEST_F(HostRunTest, UnderXvfbMouseClicksEndThePlayersTurn) {
     EXPECT_EQ(game.Wait(kHangSeconds), 0) << ReadFile(Err());
 }
 
-// A window's run into the demo battle keeps within the same memory as a
-// headless one, on a screen too small for the game's size, where the window
-// shows the game's picture letterboxed (a screenful more).
+// A window's first run into the demo battle keeps within the same memory as
+// a headless one, on a screen too small for the game's size, where the
+// window shows the game's picture letterboxed (a screenful more).
 TEST_F(HostRunTest, UnderXvfbAWindowedBattlesPeakMemoryStaysWithinTheGoal) {
 #ifdef __SANITIZE_ADDRESS__
     // The checked build's memory is not the game's: it plays the battle only.
@@ -1104,10 +1116,10 @@ TEST_F(HostRunTest, UnderXvfbAWindowedBattlesPeakMemoryStaysWithinTheGoal) {
     CVirtualDisplay xvfb;
     ASSERT_TRUE(xvfb.Start(m_folder.path.string(), "1400x800x24")) << ReadFile(m_folder.File("xvfb.err"));
     CChild game;
-    ASSERT_TRUE(game.Start(
-        {kProgram, "--battle", "battle1", "--data-dir", DataDir()},
-        {"DISPLAY=" + xvfb.display, "MF_LOG_LEVEL=debug", "ASAN_OPTIONS=detect_leaks=0", "WAYLAND_DISPLAY"},
-        Out(), Err()));
+    std::vector<std::string> env = FirstRun();
+    env.insert(env.end(),
+               {"DISPLAY=" + xvfb.display, "MF_LOG_LEVEL=debug", "ASAN_OPTIONS=detect_leaks=0", "WAYLAND_DISPLAY"});
+    ASSERT_TRUE(game.Start({kProgram, "--battle", "battle1", "--data-dir", DataDir()}, env, Out(), Err()));
     // The battle's first turn, then a few seconds of its frames.
     ASSERT_NE(WaitForLine(Err(), "the turn of faction 1", 0, kHangSeconds), std::string::npos)
         << ReadFile(Err());
