@@ -12,6 +12,7 @@
 
 #include "BattleTables.h"
 #include "CBattleMap.h"
+#include "Game.pb.h"
 #include "NullBattleDisplays.h"
 #include "SealedBundle.h"
 #include "base/knLog.h"

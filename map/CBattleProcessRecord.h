@@ -5,7 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "Game.pb.h"
+namespace Game::ProtoBuf {
+class BattleProcessArgs;
+class MovieActionArgs;
+}  // namespace Game::ProtoBuf
 
 class CBattleInfo;
 class CMovieAction;

@@ -5,6 +5,8 @@
 #include <exception>
 #include <string_view>
 
+#include "CMovieRecord.h"
+#include "Game.pb.h"
 #include "base/knLog.h"
 #include "file/knAtomicFile.h"
 #include "file/knRegularFile.h"

@@ -4,8 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "CMovieRecord.h"
-#include "Game.pb.h"
+namespace Game::ProtoBuf {
+class BattleArgs;
+class BattleProcessArgs;
+}  // namespace Game::ProtoBuf
+struct SMovieClip;
 
 // Battle files and battle process files.
 //

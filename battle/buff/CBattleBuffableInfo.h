@@ -3,7 +3,14 @@
 #include <memory>
 #include <vector>
 
-#include "Game.pb.h"
+namespace google::protobuf {
+template <typename Element>
+class RepeatedPtrField;
+}
+
+namespace Game::ProtoBuf {
+class BattleBuffArgs;
+}
 
 class IBuffableObject;
 struct SBuffSetting;

@@ -6,10 +6,13 @@
 #include <vector>
 
 #include "CBattleFile.h"
-#include "Game.pb.h"
 #include "controller/IController.h"
 #include "model/IBattleHost.h"
 #include "ports/IBattleView.h"
+
+namespace Game::ProtoBuf {
+class BattleArgs;
+}
 
 class CBattleAreaInfo;
 class CBattleInfo;

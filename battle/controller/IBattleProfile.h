@@ -5,10 +5,13 @@
 #include <variant>
 #include <vector>
 
-#include "Game.pb.h"
 #include "data/SBag.h"
 #include "profile/SConquestFinish.h"
 #include "profile/SRogueBattleEnd.h"
+
+namespace Game::ProtoBuf {
+class BankGeneralArgs;
+}
 
 struct SRogueRelicSetting;
 

@@ -1,6 +1,8 @@
 #pragma once
 
-#include "Game.pb.h"
+namespace Game::ProtoBuf {
+class BattleArgs;
+}
 
 class CBattleInfo;
 class IController;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <map>
 
+#include "Game.pb.h"
 #include "data/MapTables.h"
 
 namespace pb = Game::ProtoBuf;

@@ -9,7 +9,6 @@
 #include <unordered_set>
 #include <vector>
 
-#include "Game.pb.h"
 #include "GameMode.h"
 #include "buff/SBuffChain.h"
 #include "model/CBattleRegistry.h"
@@ -19,6 +18,10 @@
 #include "model/faction/SBattleRelation.h"
 #include "profile/CItemStorage.h"
 #include "util/CRandom.h"
+
+namespace Game::ProtoBuf {
+class BattleArgs;
+}
 
 class CBattleAnnotationInfo;
 class CBattleAreaInfo;

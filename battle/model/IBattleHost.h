@@ -5,8 +5,12 @@
 #include <vector>
 
 #include "CBattleFile.h"
-#include "Game.pb.h"
 #include "util/CRandom.h"
+
+namespace Game::ProtoBuf {
+class BankGeneralArgs;
+class BattleArgs;
+}  // namespace Game::ProtoBuf
 
 class CBattleAreaInfo;
 class CBattleFactionInfo;

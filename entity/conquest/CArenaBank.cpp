@@ -7,6 +7,7 @@
 
 #include "CKernel.h"
 #include "CSceneBase.h"
+#include "Game.pb.h"
 #include "PayCenter.pb.h"
 #include "base/knLog.h"
 #include "corps/CCorps.h"

@@ -6,9 +6,12 @@
 #include <set>
 #include <vector>
 
-#include "Game.pb.h"
 #include "data/SBag.h"
 #include "ports/INetworkSystem.h"
+
+namespace Game::ProtoBuf {
+class CorpsArgs;
+}
 
 class CKernel;
 struct SRankingSetting;

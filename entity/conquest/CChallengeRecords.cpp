@@ -1,5 +1,6 @@
 #include "conquest/CChallengeRecords.h"
 
+#include "Game.pb.h"
 #include "data/ConquestTables.h"
 #include "data/SBag.h"
 #include "data/TableLoad.h"

@@ -3,7 +3,9 @@
 #include <map>
 #include <set>
 
-#include "Game.pb.h"
+namespace Game::ProtoBuf {
+class CorpsArgs;
+}
 
 class CDataSystem;
 struct SBag;

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "CKernel.h"
+#include "Game.pb.h"
 #include "PayCenter.pb.h"
 #include "SceneEvent.h"
 #include "base/knLog.h"
@@ -33,7 +34,11 @@ const SItemSetting* FindItem(const CDataSystem* data, int id) {
 
 }  // namespace
 
-CCorps::CCorps(CKernel* kernel) : m_kernel(kernel), m_arenaBank(kernel), m_banks(kernel) {
+CCorps::CCorps(CKernel* kernel)
+    : m_kernel(kernel),
+      m_carried(std::make_unique<Game::ProtoBuf::CorpsArgs>()),
+      m_arenaBank(kernel),
+      m_banks(kernel) {
     m_itemBank.SetDataSystem(Data());
     m_itemBank.GetBag().SetChangeListener([this](int itemId, int count) {
         Publish("Item" + std::to_string(itemId), count);
@@ -48,6 +53,8 @@ CCorps::CCorps(CKernel* kernel) : m_kernel(kernel), m_arenaBank(kernel), m_banks
             KN_LOG_WARNING("Lucky draw: %s", problem.c_str());
     }
 }
+
+CCorps::~CCorps() = default;
 
 const CDataSystem* CCorps::Data() const { return m_kernel != nullptr ? m_kernel->GetDataSystem() : nullptr; }
 
@@ -102,7 +109,7 @@ void CCorps::Reset() {
     m_luckyDrawSlots = {};
     m_deleteTime = 0;
     m_resourceMultiplier = 1;
-    m_carried.Clear();
+    m_carried->Clear();
     m_itemBank.SetDataSystem(Data());
     m_itemBank.Reset();
     m_arenaBank.Load(Game::ProtoBuf::CorpsArgs());

@@ -4,18 +4,22 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "Game.pb.h"
 #include "conquest/CArenaBank.h"
 #include "conquest/CChallengeRecords.h"
 #include "corps/CPlayerBanks.h"
 #include "mail/CMailBox.h"
 #include "profile/CItemBank.h"
 #include "profile/CItemStorage.h"
+
+namespace Game::ProtoBuf {
+class CorpsArgs;
+}
 
 class CDataSystem;
 class CKernel;
@@ -64,7 +68,7 @@ private:
     // Not saved: what the player's corps multiplies the battle's starting resources by.
     int m_resourceMultiplier = 1;
     // The challenge-conquest scores, kept in their record form.
-    Game::ProtoBuf::CorpsArgs m_carried;
+    std::unique_ptr<Game::ProtoBuf::CorpsArgs> m_carried;
     CItemBank m_itemBank;
     CArenaBank m_arenaBank;
     CChallengeRecords m_challenges;
@@ -81,6 +85,7 @@ private:
 
 public:
     explicit CCorps(CKernel* kernel);
+    ~CCorps();
     CCorps(const CCorps&) = delete;
     CCorps& operator=(const CCorps&) = delete;
 

@@ -1,6 +1,7 @@
 #include "corps/CEntityFetters.h"
 
 #include "CKernel.h"
+#include "Game.pb.h"
 #include "data/TroopTables.h"
 
 namespace pb = Game::ProtoBuf;

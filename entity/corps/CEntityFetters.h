@@ -3,9 +3,12 @@
 #include <map>
 #include <string>
 
-#include "Game.pb.h"
 #include "IEntity.h"
 #include "profile/IStore.h"
+
+namespace Game::ProtoBuf {
+class ProgressArgs;
+}
 
 struct SFetterSetting;
 

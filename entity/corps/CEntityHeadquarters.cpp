@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "CKernel.h"
+#include "Game.pb.h"
 #include "base/knLog.h"
 #include "data/CDataSystem.h"
 #include "file/knFileUtils.h"

@@ -3,8 +3,11 @@
 #include <functional>
 #include <string>
 
-#include "Game.pb.h"
 #include "ports/IHeadquarters.h"
+
+namespace Game::ProtoBuf {
+class HeadquarterArgs;
+}
 
 class CItemStorage;
 

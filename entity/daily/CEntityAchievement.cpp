@@ -1,6 +1,7 @@
 #include "daily/CEntityAchievement.h"
 
 #include "CKernel.h"
+#include "Game.pb.h"
 #include "SceneEvent.h"
 #include "base/knLog.h"
 #include "corps/CCorps.h"

@@ -3,10 +3,13 @@
 #include <map>
 #include <utility>
 
-#include "Game.pb.h"
 #include "IEntity.h"
 #include "ports/IProfileDots.h"
 #include "profile/IStore.h"
+
+namespace Game::ProtoBuf {
+class ProgressArgs;
+}
 
 struct SAchievementSetting;
 struct SBag;

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "CKernel.h"
+#include "Game.pb.h"
 #include "PayCenter.pb.h"
 #include "SceneEvent.h"
 #include "ServerDay.h"

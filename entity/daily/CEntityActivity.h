@@ -6,11 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "Game.pb.h"
 #include "IEntity.h"
 #include "data/SBag.h"
 #include "ports/IActivities.h"
 #include "profile/IStore.h"
+
+namespace Game::ProtoBuf {
+class ProgressArgs;
+}
 
 // The entity "Activity", least form: the server-announced activities by
 // code, each with its time window and daily steps. An activity runs while

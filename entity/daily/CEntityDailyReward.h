@@ -2,9 +2,12 @@
 
 #include <cstdint>
 
-#include "Game.pb.h"
 #include "IEntity.h"
 #include "profile/IStore.h"
+
+namespace Game::ProtoBuf {
+class ProgressArgs;
+}
 
 struct SBag;
 struct SDailyRewardSetting;

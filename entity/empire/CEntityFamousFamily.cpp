@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "CKernel.h"
+#include "Game.pb.h"
 #include "data/CDataSystem.h"
 #include "data/EmpireTables.h"
 

@@ -3,10 +3,13 @@
 #include <set>
 #include <vector>
 
-#include "Game.pb.h"
 #include "IEntity.h"
 #include "ports/IProfileDots.h"
 #include "profile/IStore.h"
+
+namespace Game::ProtoBuf {
+class ProgressArgs;
+}
 
 class CDataSystem;
 

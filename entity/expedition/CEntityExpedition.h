@@ -8,11 +8,15 @@
 #include <utility>
 #include <vector>
 
-#include "Game.pb.h"
 #include "IEntity.h"
 #include "IRecordsHost.h"
 #include "expedition/CExpedition.h"
 #include "profile/IStore.h"
+
+namespace Game::ProtoBuf {
+class ExpeditionNodeArgs;
+class ProgressArgs;
+}  // namespace Game::ProtoBuf
 
 class CDataSystem;
 struct SExpeditionEventEntry;

@@ -7,6 +7,7 @@
 #include <climits>
 #include <cstdio>
 
+#include "Game.pb.h"
 #include "base/knLog.h"
 
 namespace pb = Game::ProtoBuf;

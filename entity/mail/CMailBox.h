@@ -8,8 +8,11 @@
 #include <string_view>
 #include <vector>
 
-#include "Game.pb.h"
 #include "data/SBag.h"
+
+namespace Game::ProtoBuf {
+class CorpsArgs;
+}
 
 // A mail's reward text read: the reward and, when the text has a second
 // section, the cost the corps must be able to pay (checked, not paid).

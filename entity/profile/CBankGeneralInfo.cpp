@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "Game.pb.h"
 #include "data/TroopTables.h"
 #include "profile/CGeneralBank.h"
 

@@ -1,7 +1,10 @@
 #pragma once
 
-#include "Game.pb.h"
 #include "profile/CGeneralInfo.h"
+
+namespace Game::ProtoBuf {
+class BankGeneralArgs;
+}
 
 class CGeneralBank;
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "CKernel.h"
+#include "Game.pb.h"
 #include "SceneEvent.h"
 #include "data/ConquestTables.h"
 #include "data/RewardTables.h"

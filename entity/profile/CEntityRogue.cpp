@@ -4,6 +4,7 @@
 
 #include "CBattleFile.h"
 #include "CKernel.h"
+#include "Game.pb.h"
 #include "base/knLog.h"
 #include "data/ExpeditionTables.h"
 #include "data/StageTables.h"

@@ -6,6 +6,7 @@
 
 #include "CBattleFile.h"
 #include "CKernel.h"
+#include "Game.pb.h"
 #include "base/knLog.h"
 #include "data/SBag.h"
 #include "data/StageTables.h"

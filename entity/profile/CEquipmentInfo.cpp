@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "Game.pb.h"
 #include "data/CDataSystem.h"
 #include "data/ItemTables.h"
 

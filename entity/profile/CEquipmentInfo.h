@@ -3,9 +3,12 @@
 #include <memory>
 #include <vector>
 
-#include "Game.pb.h"
 #include "profile/CItemInfo.h"
 #include "util/CRandom.h"
+
+namespace Game::ProtoBuf {
+class EquipmentArgs;
+}
 
 class CDataSystem;
 struct SEquipmentInfusionSetting;

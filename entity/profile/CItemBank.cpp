@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <random>
 
+#include "Game.pb.h"
 #include "base/knLog.h"
 #include "data/CDataSystem.h"
 #include "data/ItemTables.h"
@@ -57,6 +58,10 @@ void CItemBank::SetLuckSoul(int souls) {
     m_luckSoul = souls;
     if (m_soulListener) m_soulListener(m_luckSoul);
 }
+
+CItemBank::CItemBank(const CDataSystem* data) : m_data(data) {}
+
+CItemBank::~CItemBank() = default;
 
 void CItemBank::Reset() {
     m_bag.Clear();

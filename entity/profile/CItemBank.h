@@ -7,9 +7,13 @@
 #include <utility>
 #include <vector>
 
-#include "Game.pb.h"
 #include "profile/CItemStorage.h"
 #include "util/CRandom.h"
+
+namespace Game::ProtoBuf {
+class EquipTeamRewardInfoArgs;
+class ItemBankArgs;
+}  // namespace Game::ProtoBuf
 
 class CDataSystem;
 class CGeneralBank;
@@ -79,7 +83,8 @@ private:
     int PickLuckRow(const std::vector<int>& candidates, const char* step);
 
 public:
-    explicit CItemBank(const CDataSystem* data = nullptr) : m_data(data) {}
+    explicit CItemBank(const CDataSystem* data = nullptr);
+    ~CItemBank();
     CItemBank(const CItemBank&) = delete;
     CItemBank& operator=(const CItemBank&) = delete;
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Game.pb.h"
 #include "data/ItemTables.h"
 
 CItemInfo* CItemStorage::Find(int itemId) const {

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <vector>
 
-#include "Game.pb.h"
+namespace Game::ProtoBuf {
+class ProgressArgs;
+}
 
 // A profile entity whose state is part of the progress record: Load copies
 // its fields out of a parsed record, Save writes them into a fresh one. Each

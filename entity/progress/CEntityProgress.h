@@ -6,11 +6,15 @@
 #include <vector>
 
 #include "CKernel.h"
-#include "Game.pb.h"
 #include "controller/IBattleProfile.h"
 #include "data/IPayOfferContext.h"
 #include "ports/IProgress.h"
 #include "ports/ISaveMigration.h"
+
+namespace Game::ProtoBuf {
+class BankGeneralArgs;
+class ProgressArgs;
+}  // namespace Game::ProtoBuf
 
 class CCorps;
 class IStore;

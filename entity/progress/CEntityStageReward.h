@@ -2,10 +2,13 @@
 
 #include <map>
 
-#include "Game.pb.h"
 #include "IEntity.h"
 #include "ports/IProfileDots.h"
 #include "profile/IStore.h"
+
+namespace Game::ProtoBuf {
+class ProgressArgs;
+}
 
 struct SBag;
 struct SStageRewardSetting;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "CKernel.h"
+#include "Game.pb.h"
 #include "SceneEvent.h"
 #include "ServerDay.h"
 #include "corps/CCorps.h"

@@ -5,10 +5,13 @@
 #include <set>
 #include <string>
 
-#include "Game.pb.h"
 #include "IEntity.h"
 #include "ports/IProfileDots.h"
 #include "profile/IStore.h"
+
+namespace Game::ProtoBuf {
+class ProgressArgs;
+}
 
 struct SBag;
 

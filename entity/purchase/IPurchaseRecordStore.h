@@ -1,6 +1,8 @@
 #pragma once
 
-#include "Game.pb.h"
+namespace Game::ProtoBuf {
+class PurchaseRecordArgs;
+}
 
 // The purchase system's side of "prd.sav": the store transactions it keeps
 // across restarts.

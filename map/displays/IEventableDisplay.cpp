@@ -3,6 +3,7 @@
 #include <set>
 #include <vector>
 
+#include "Game.pb.h"
 #include "model/CBattleInfo.h"
 #include "model/IBattleHost.h"
 #include "model/events/CBattleEventInfo.h"

@@ -5,6 +5,7 @@
 
 #include "CKernel.h"
 #include "CSceneBase.h"
+#include "Game.pb.h"
 #include "builders/BuilderTools.h"
 #include "builders/LabelBuilders.h"
 #include "builders/LocalText.h"

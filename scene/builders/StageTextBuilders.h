@@ -2,7 +2,9 @@
 
 #include <string>
 
-#include "Game.pb.h"
+namespace Game::ProtoBuf {
+class ConquestLogArgs;
+}
 
 class CElement;
 class CKernel;

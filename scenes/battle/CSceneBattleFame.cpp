@@ -6,6 +6,7 @@
 
 #include "CBattleSideMaps.h"
 #include "CKernel.h"
+#include "Game.pb.h"
 #include "SGuiEventRecord.h"
 #include "anim/CGuideSystem.h"
 #include "base/knLog.h"

@@ -5,6 +5,7 @@
 
 #include "CElement.h"
 #include "CKernel.h"
+#include "Game.pb.h"
 #include "battle/BattleScreenParts.h"
 #include "builders/BuilderTools.h"
 #include "builders/SaveInfoBuilders.h"

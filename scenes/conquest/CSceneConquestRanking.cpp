@@ -4,6 +4,7 @@
 
 #include "CElement.h"
 #include "CKernel.h"
+#include "Game.pb.h"
 #include "SGuiEventRecord.h"
 #include "builders/BuilderTools.h"
 #include "conquest/CSceneConquestMain.h"

@@ -3,7 +3,10 @@
 #include <vector>
 
 #include "CSceneBase.h"
-#include "Game.pb.h"
+
+namespace Game::ProtoBuf {
+class DailyTaskArgs;
+}
 
 class CBankGeneralInfo;
 class CEntityDailyTask;

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "Game.pb.h"
 #include "PayCenter.pb.h"
 #include "corps/CEntityFetters.h"
 #include "daily/CEntityAchievement.h"

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "Game.pb.h"
 #include "mail/CMailBox.h"
 
 namespace pb = Game::ProtoBuf;

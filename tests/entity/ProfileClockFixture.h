@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "CKernel.h"
+#include "Game.pb.h"
 #include "SceneHarness.h"
 #include "ServerDay.h"
 #include "corps/CCorps.h"

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "CKernel.h"
+#include "Game.pb.h"
 #include "PackedBundle.h"
 #include "SceneHarness.h"
 #include "SealedBundle.h"

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "CBattleFile.h"
+#include "Game.pb.h"
 #include "TestPaths.h"
 #include "file/knAtomicFile.h"
 

@@ -9,6 +9,7 @@
 #include "CEntityFactory.h"
 #include "CKernel.h"
 #include "CNetworkSystem.h"
+#include "Game.pb.h"
 #include "PayCenter.pb.h"
 #include "SceneHarness.h"
 #include "corps/CCorps.h"

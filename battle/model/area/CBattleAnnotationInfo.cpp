@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Game.pb.h"
 #include "defs/CSkeletonDefinitions.h"
 #include "defs/SSkeletonSetting.h"
 #include "model/CBattleInfo.h"

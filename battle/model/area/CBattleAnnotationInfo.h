@@ -4,8 +4,11 @@
 #include <memory>
 #include <string>
 
-#include "Game.pb.h"
 #include "model/IBattleObject.h"
+
+namespace Game::ProtoBuf {
+class BattleAnnotationArgs;
+}
 
 class CBattleGridInfo;
 class CBattleInfo;

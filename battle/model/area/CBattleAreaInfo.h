@@ -8,12 +8,15 @@
 #include <unordered_set>
 #include <vector>
 
-#include "Game.pb.h"
 #include "buff/CBattleBuffableInfo.h"
 #include "buff/IBuffableObject.h"
 #include "model/CBattleAttrableInfo.h"
 #include "model/CBattleSymbolableInfo.h"
 #include "model/SBattlePoint.h"
+
+namespace Game::ProtoBuf {
+class BattleAreaArgs;
+}
 
 class CBattleBuildingInfo;
 class CBattleFactionInfo;

@@ -1,5 +1,6 @@
 #include "model/area/CBattleGridInfo.h"
 
+#include "Game.pb.h"
 #include "data/MapTables.h"
 #include "model/CBattleInfo.h"
 #include "model/CBattlePatchList.h"

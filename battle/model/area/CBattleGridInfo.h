@@ -4,9 +4,12 @@
 #include <memory>
 #include <vector>
 
-#include "Game.pb.h"
 #include "model/IBattleObject.h"
 #include "model/SBattlePoint.h"
+
+namespace Game::ProtoBuf {
+class BattleGridArgs;
+}
 
 class CBattleAnnotationInfo;
 class CBattleAreaInfo;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "Game.pb.h"
 #include "model/CBattleInfo.h"
 #include "model/IBattleDisplay.h"
 #include "model/area/CBattleGridInfo.h"

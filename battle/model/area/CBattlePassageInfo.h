@@ -3,9 +3,12 @@
 #include <string>
 #include <vector>
 
-#include "Game.pb.h"
 #include "model/IBattleObject.h"
 #include "model/SBattlePoint.h"
+
+namespace Game::ProtoBuf {
+class BattlePassageArgs;
+}
 
 class CBattleGridInfo;
 class CBattleInfo;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Game.pb.h"
 #include "model/CBattleInfo.h"
 #include "model/IBattleDisplay.h"
 

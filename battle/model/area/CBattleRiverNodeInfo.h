@@ -3,8 +3,11 @@
 #include <memory>
 #include <vector>
 
-#include "Game.pb.h"
 #include "model/IBattleObject.h"
+
+namespace Game::ProtoBuf {
+class BattleRiverNodeArgs;
+}
 
 class CBattleInfo;
 class IBattleDisplay;

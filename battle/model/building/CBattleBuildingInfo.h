@@ -4,11 +4,14 @@
 #include <string>
 #include <vector>
 
-#include "Game.pb.h"
 #include "buff/IBuffableObject.h"
 #include "model/CBattleInitableInfo.h"
 #include "model/CBattleOffsetableInfo.h"
 #include "model/IBattleObject.h"
+
+namespace Game::ProtoBuf {
+class BattleBuildingArgs;
+}
 
 class CBattleGridInfo;
 class CBattleInfo;

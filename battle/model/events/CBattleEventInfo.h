@@ -6,7 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "Game.pb.h"
+namespace Game::ProtoBuf {
+class BattleEventArgs;
+class BattleEventConditionArgs;
+class BattleEventResultArgs;
+}  // namespace Game::ProtoBuf
 
 class CBattleEventInfo;
 class CBattleGoalInfo;

@@ -4,7 +4,9 @@
 
 #include <string>
 
-#include "Game.pb.h"
+namespace Game::ProtoBuf {
+class BattleGoalArgs;
+}
 
 class CBattleEventInfo;
 class CBattleInfo;

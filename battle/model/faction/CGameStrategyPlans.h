@@ -2,7 +2,10 @@
 
 #include <map>
 
-#include "Game.pb.h"
+namespace Game::ProtoBuf {
+class BattleArgs;
+class GameStrategyBaseArgs;
+}  // namespace Game::ProtoBuf
 
 class CBattleInfo;
 

@@ -4,10 +4,13 @@
 #include <string>
 #include <vector>
 
-#include "Game.pb.h"
 #include "buff/IBuffGeneral.h"
 #include "model/CBattleInitableInfo.h"
 #include "profile/CGeneralInfo.h"
+
+namespace Game::ProtoBuf {
+class BattleGeneralArgs;
+}
 
 class CBankGeneralInfo;
 class CBattleLegionInfo;

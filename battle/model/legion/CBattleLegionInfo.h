@@ -11,13 +11,16 @@
 #include <string>
 #include <vector>
 
-#include "Game.pb.h"
 #include "buff/CBattleInstanceBuffs.h"
 #include "model/CBattleAttrableInfo.h"
 #include "model/CBattleInitableInfo.h"
 #include "model/CBattleSymbolableInfo.h"
 #include "model/IBattleObject.h"
 #include "model/faction/CBattleFactionInfo.h"
+
+namespace Game::ProtoBuf {
+class BattleLegionArgs;
+}
 
 class CBattleAreaInfo;
 class CBattleFactionInfo;

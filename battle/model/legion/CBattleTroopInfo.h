@@ -4,10 +4,13 @@
 #include <memory>
 #include <string>
 
-#include "Game.pb.h"
 #include "buff/IBuffableObject.h"
 #include "model/CBattleAttrableInfo.h"
 #include "model/CBattleInitableInfo.h"
+
+namespace Game::ProtoBuf {
+class BattleTroopArgs;
+}
 
 class CBattleGeneralInfo;
 class CBattleLegionInfo;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "../startup/StartupFixture.h"
+#include "Game.pb.h"
 #include "PayCenter.pb.h"
 #include "RegisterEntityCreators.h"
 #include "SGuiEventRecord.h"

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "../startup/StartupFixture.h"
+#include "Game.pb.h"
 #include "PayCenter.pb.h"
 #include "RegisterEntityCreators.h"
 #include "builders/BuilderTools.h"

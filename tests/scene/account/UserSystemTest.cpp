@@ -6,6 +6,7 @@
 #include "../startup/StartupFixture.h"
 #include "CScenePlaceholder.h"
 #include "FakeStorePlatform.h"
+#include "Game.pb.h"
 #include "PayCenter.pb.h"
 #include "RegisterEntityCreators.h"
 #include "RegisterScenes.h"

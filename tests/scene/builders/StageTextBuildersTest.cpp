@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "BuilderFixture.h"
+#include "Game.pb.h"
 #include "builders/StageTextBuilders.h"
 #include "controls/CGroupRepeater.h"
 #include "data/StageTables.h"
