@@ -399,13 +399,20 @@ TEST_F(BattleFromLogo, ANamedBattlePlaysTheStageItsFileNames) {
     }
 }
 
+constexpr int kWinningSeed = 1;
+
 // The skirmish (as "marchfield --battle battle5" names it) is won by taking
 // the ford: the south's band there is struck down, then a legion marches in.
 TEST_F(BattleFromLogo, TheSkirmishIsWonByTouchesAndLeftByClose) {
     if (!m_harness->HasDevice()) MF_SKIP_OR_FAIL("no headless context: " << m_harness->GetDeviceError());
     m_shotPrefix = "won_turn_";
     CSceneLogo::SetFirstBattle("battle/battle5.btlx", 1);
+    // The computers' play follows the battle's seed, and with some seeds
+    // (15 and 16 of the first 16) they take the ford from these touches:
+    // this case plays one seed where the ford holds.
+    Kernel()->GetSettings().SetInt("LastRootSeed", kWinningSeed);
     StartTheGame();
+    ASSERT_EQ(Battle()->GetRootSeed(), kWinningSeed);
     PlayToTheResult(true, 40);
     ASSERT_EQ(TopName(), "SceneBattleVictory") << ::testing::PrintToString(m_screensSeen);
     // A round notice opened at each of the player's turns, and the south's word came as a talk.
