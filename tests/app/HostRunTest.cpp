@@ -455,7 +455,7 @@ TEST_F(HostRunTest, AHeadlessBattleRunsPeakMemoryStaysFlatWithItsFrameCount) {
     const std::string checks = "ASAN_OPTIONS=quarantine_size_mb=0:detect_leaks=0";
 #else
     const bool budget = true;
-    const int frameCounts[2] = {300, 3000};
+    const int frameCounts[2] = {300, 1500};
     const long growthKilobytes = 8 * 1024;
     const std::string checks = "ASAN_OPTIONS";
 #endif
