@@ -59,17 +59,39 @@ ctest --preset release -j "$jobs"
 step "Whole battles played by the AI"
 harness=build-release/tests/support/mf_battle_harness
 demos=(battle/battle1.btlx battle/battle2.btlx battle/battle3.btlx battle/battle4.btlx battle/battle5.btlx battle/battle6.btlx)
-"$harness" "${demos[@]}"
-"$harness" --generate 200 --factions 8
+# The runs are independent processes of one core each: they run side by
+# side, and their reports are printed in order once all have ended.
+ai_logs=build-release/ai-runs
+rm -rf "$ai_logs"
+mkdir -p "$ai_logs"
+ai_pids=()
+ai_run() {
+  bash -o pipefail -c "$1" "${@:2}" >"$ai_logs/${#ai_pids[@]}.log" 2>&1 &
+  ai_pids+=($!)
+}
+ai_run '"$0" "$@"' "$harness" "${demos[@]}"
+ai_run '"$0" "$@"' "$harness" --generate 200 --factions 8
 # The soak: every demo battle from 700 seeds and generated battles of several
 # sizes; a battle that has not ended within its frames (a turn that never
 # hands on) fails the run.
-"$harness" --brief --runs 700 --max-frames 20000 "${demos[@]}" | grep -v ' (seed '
+for demo in "${demos[@]}"; do
+  ai_run '"$0" --brief --runs 700 --max-frames 20000 "$1" | grep -v " (seed "' "$harness" "$demo"
+done
 for size in 20 60 200; do
   for seed in 1 2 3 4 5; do
-    "$harness" --brief --generate "$size" --factions 8 --seed "$seed" --runs 10 --max-frames 60000 | grep -v ' (seed '
+    ai_run '"$0" --brief --generate "$1" --factions 8 --seed "$2" --runs 10 --max-frames 60000 | grep -v " (seed "' \
+      "$harness" "$size" "$seed"
   done
 done
+ai_failed=0
+for i in "${!ai_pids[@]}"; do
+  wait "${ai_pids[$i]}" || ai_failed=1
+  cat "$ai_logs/$i.log"
+done
+if [ "$ai_failed" -ne 0 ]; then
+  echo "a battle run of the AI failed"
+  exit 1
+fi
 
 step "AddressSanitizer + UBSan build and tests"
 cmake --preset asan -DMF_WERROR=$werror
