@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Game.pb.h"
 #include "buff/IBuffableObject.h"
 #include "defs/CBuffDefinitions.h"
 #include "model/CBattleInfo.h"

@@ -4,6 +4,7 @@
 #include <functional>
 #include <vector>
 
+#include "Game.pb.h"
 #include "command/BattleTurnCommands.h"
 #include "controller/CBattleGameController.h"
 #include "controller/EBattleEvent.h"

@@ -16,6 +16,7 @@
 #include "model/area/CBattleAreaInfo.h"
 #include "model/building/CBattleBuildingInfo.h"
 #include "model/faction/CBattleFactionInfo.h"
+#include "model/faction/SFactionGeneral.h"
 #include "model/legion/CBattleGeneralInfo.h"
 #include "model/legion/CBattleLegionInfo.h"
 #include "model/legion/CBattleTroopInfo.h"

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "Game.pb.h"
 #include "command/BattleCommandMovies.h"
 #include "controller/CBattleGameController.h"
 #include "data/ExpeditionTables.h"

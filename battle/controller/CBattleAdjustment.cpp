@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "Game.pb.h"
 #include "data/ItemTables.h"
 #include "data/TroopTables.h"
 #include "model/CBattleInfo.h"

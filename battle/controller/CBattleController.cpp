@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "CBattleFile.h"
+#include "Game.pb.h"
 #include "base/knLog.h"
 #include "controller/EBattleEvent.h"
 #include "controller/GroundPreload.h"

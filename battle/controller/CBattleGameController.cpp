@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "Game.pb.h"
 #include "command/BattleLegionCommands.h"
 #include "command/BattleTurnCommands.h"
 #include "command/IBattleCommand.h"

@@ -28,6 +28,7 @@
 #include "model/events/CBattleEventRules.h"
 #include "model/events/CBattleGoalInfo.h"
 #include "model/faction/CBattleFactionInfo.h"
+#include "model/faction/SFactionGeneral.h"
 #include "model/legion/CBattleLegionInfo.h"
 #include "movie/MovieActionFactory.h"
 #include "save/BattleSaveNames.h"

@@ -7,6 +7,7 @@
 #include <tuple>
 #include <vector>
 
+#include "Game.pb.h"
 #include "base/knLog.h"
 #include "data/ConquestTables.h"
 #include "data/ExpeditionTables.h"

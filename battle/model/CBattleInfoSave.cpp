@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "CBattleFile.h"
+#include "Game.pb.h"
 #include "data/ConquestTables.h"
 #include "data/ExpeditionTables.h"
 #include "model/CBattleInfo.h"

@@ -13,6 +13,7 @@
 #include "CEntityFactory.h"
 #include "CKernel.h"
 #include "EnemyDistance.h"
+#include "Game.pb.h"
 #include "RegisterCreators.h"
 #include "SceneHarness.h"
 #include "SkipOrFail.h"

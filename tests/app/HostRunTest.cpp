@@ -35,6 +35,7 @@
 #include "CSceneManager.h"
 #include "CScenePlaceholder.h"
 #include "EndTurnPoints.h"
+#include "Game.pb.h"
 #include "RegisterCreators.h"
 #include "SceneHarness.h"
 #include "TestPaths.h"

@@ -12,6 +12,7 @@
 #include "defs/CBuffDefinitions.h"
 #include "defs/SBuffSetting.h"
 #include "model/building/CBattleBuildingInfo.h"
+#include "model/faction/SFactionGeneral.h"
 #include "model/legion/CBattleGeneralInfo.h"
 #include "model/legion/CBattleTroopInfo.h"
 

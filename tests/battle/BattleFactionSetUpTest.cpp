@@ -10,6 +10,7 @@
 #include "command/BattleLegionCommands.h"
 #include "controller/IBattleProfile.h"
 #include "model/building/CBattleBuildingInfo.h"
+#include "model/faction/SFactionGeneral.h"
 
 namespace battletest {
 namespace {

@@ -15,6 +15,7 @@
 #include "model/area/CBattleAreaInfo.h"
 #include "model/faction/CBattleFactionInfo.h"
 #include "model/faction/SBattleRelation.h"
+#include "model/faction/SFactionGeneral.h"
 #include "model/legion/CBattleLegionInfo.h"
 
 namespace {

@@ -14,6 +14,7 @@
 #include "command/BattleTurnCommands.h"
 #include "data/TroopTables.h"
 #include "model/building/CBattleBuildingInfo.h"
+#include "model/faction/SFactionGeneral.h"
 #include "model/legion/CBattleGeneralInfo.h"
 #include "model/legion/CBattleTroopInfo.h"
 

@@ -24,6 +24,7 @@
 #include "dialogs/CSceneTip.h"
 #include "expedition/CEntityExpedition.h"
 #include "expedition/CExpedition.h"
+#include "model/faction/SFactionGeneral.h"
 #include "model/legion/CBattleGeneralInfo.h"
 #include "player/CEntityMultiplayer.h"
 #include "profile/CBankGeneralInfo.h"

@@ -24,6 +24,7 @@
 #include "displays/CBattleAreaDisplay.h"
 #include "expedition/CEntityExpedition.h"
 #include "expedition/CExpedition.h"
+#include "model/faction/SFactionGeneral.h"
 #include "model/legion/CBattleGeneralInfo.h"
 #include "model/legion/CBattleTroopInfo.h"
 #include "profile/CBankGeneralInfo.h"

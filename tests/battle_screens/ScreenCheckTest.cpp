@@ -43,6 +43,7 @@
 #include "model/area/CBattleAreaInfo.h"
 #include "model/building/CBattleBuildingInfo.h"
 #include "model/faction/CBattleFactionInfo.h"
+#include "model/faction/SFactionGeneral.h"
 #include "model/legion/CBattleLegionInfo.h"
 #include "player/CEntityMultiplayer.h"
 #include "profile/CBankGeneralInfo.h"

@@ -13,6 +13,7 @@
 #include "CGuiManager.h"
 #include "CMapLayer.h"
 #include "CMapScroller.h"
+#include "Game.pb.h"
 #include "PackedBundle.h"
 #include "RegisterMapCreators.h"
 #include "controller/CBattleGameController.h"

@@ -10,6 +10,7 @@
 
 #include "AIFrameBudget.h"
 #include "CEntityAI.h"
+#include "Game.pb.h"
 #include "command/BattleChallengeCommand.h"
 #include "command/BattleDiplomacyCommands.h"
 #include "command/BattleTurnCommands.h"

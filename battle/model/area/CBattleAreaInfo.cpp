@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "Game.pb.h"
 #include "base/knLog.h"
 #include "data/ConquestTables.h"
 #include "data/ItemTables.h"

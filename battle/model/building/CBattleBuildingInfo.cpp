@@ -6,6 +6,7 @@
 #include <limits>
 #include <set>
 
+#include "Game.pb.h"
 #include "base/knLog.h"
 #include "data/MapTables.h"
 #include "data/TroopTables.h"

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Game.pb.h"
 #include "buff/BuffRules.h"
 #include "model/CBattleInfo.h"
 #include "model/area/CBattleAreaInfo.h"

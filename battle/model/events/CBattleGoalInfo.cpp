@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "Game.pb.h"
 #include "data/ConquestTables.h"
 #include "data/MapTables.h"
 #include "model/CBattleInfo.h"

@@ -18,6 +18,7 @@
 #include "model/area/CBattleAreaInfo.h"
 #include "model/building/CBattleBuildingInfo.h"
 #include "model/faction/SBattleRelation.h"
+#include "model/faction/SFactionGeneral.h"
 #include "model/legion/CBattleLegionInfo.h"
 
 namespace pb = Game::ProtoBuf;

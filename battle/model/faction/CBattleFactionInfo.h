@@ -6,10 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "Game.pb.h"
 #include "buff/CBattleInstanceBuffs.h"
 #include "model/IBattleObject.h"
 #include "model/faction/SFactionProps.h"
+
+namespace Game::ProtoBuf {
+class BattleFactionArgs;
+}
 
 class CBattleAreaInfo;
 class CBattleInfo;
@@ -68,13 +71,8 @@ struct STurnMoveRecord {
 class CBattleFactionInfo final : public IBattleObject, public CBattleInstanceBuffs {
 public:
     static constexpr int kMaxResource = 99999;
-    // One of the faction's generals as its record holds it, with its level in
-    // this battle (1..30).
-    struct SGeneral {
-        Game::ProtoBuf::BankGeneralArgs Args;
-        int Level = 1;
-        bool Locked = false;
-    };
+    // One of the faction's generals (model/faction/SFactionGeneral.h).
+    struct SGeneral;
 
 private:
     CBattleInfo& m_battle;

@@ -1,5 +1,6 @@
 #include "model/faction/CGameStrategyPlans.h"
 
+#include "Game.pb.h"
 #include "base/knLog.h"
 #include "data/TroopTables.h"
 #include "model/CBattleInfo.h"

@@ -9,6 +9,7 @@
 #include "model/CBattleInfo.h"
 #include "model/IBattleDisplay.h"
 #include "model/faction/CBattleFactionInfo.h"
+#include "model/faction/SFactionGeneral.h"
 #include "model/legion/CBattleLegionInfo.h"
 #include "profile/CBankGeneralInfo.h"
 

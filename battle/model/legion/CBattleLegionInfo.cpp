@@ -17,6 +17,7 @@
 #include "model/area/CBattleAreaInfo.h"
 #include "model/faction/CBattleFactionInfo.h"
 #include "model/faction/SBattleRelation.h"
+#include "model/faction/SFactionGeneral.h"
 #include "model/legion/CBattleGeneralInfo.h"
 #include "model/legion/CBattleTroopInfo.h"
 #include "profile/CBankGeneralInfo.h"

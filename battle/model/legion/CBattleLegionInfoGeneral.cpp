@@ -4,6 +4,7 @@
 #include "model/CBattleInfo.h"
 #include "model/IBattleHost.h"
 #include "model/faction/CBattleFactionInfo.h"
+#include "model/faction/SFactionGeneral.h"
 #include "model/legion/CBattleGeneralInfo.h"
 #include "model/legion/CBattleLegionInfo.h"
 #include "model/legion/CBattleTroopInfo.h"

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "Game.pb.h"
 #include "base/knLog.h"
 #include "buff/BuffRules.h"
 #include "data/TroopTables.h"

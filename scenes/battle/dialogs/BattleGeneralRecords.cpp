@@ -5,6 +5,7 @@
 #include "expedition/CEntityExpedition.h"
 #include "expedition/CExpedition.h"
 #include "model/CBattleInfo.h"
+#include "model/faction/SFactionGeneral.h"
 #include "profile/CBankGeneralInfo.h"
 
 namespace BattleDialogs {

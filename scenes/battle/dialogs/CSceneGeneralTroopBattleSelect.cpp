@@ -19,6 +19,7 @@
 #include "model/CBattleInfo.h"
 #include "model/area/CBattleAreaInfo.h"
 #include "model/faction/CBattleFactionInfo.h"
+#include "model/faction/SFactionGeneral.h"
 #include "ports/ISceneManager.h"
 #include "profile/CBankGeneralInfo.h"
 #include "util/CVarSet.h"

@@ -14,6 +14,7 @@
 #include "model/CBattleInfo.h"
 #include "model/area/CBattleAreaInfo.h"
 #include "model/faction/CBattleFactionInfo.h"
+#include "model/faction/SFactionGeneral.h"
 #include "model/legion/CBattleLegionInfo.h"
 #include "profile/CBankGeneralInfo.h"
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "BattleGoalFixture.h"
+#include "Game.pb.h"
 #include "PackedBundle.h"
 #include "SealedBundle.h"
 #include "builders/GoalBuilders.h"

@@ -11,6 +11,7 @@
 #include "CEntityFactory.h"
 #include "CGuiManager.h"
 #include "CKernel.h"
+#include "Game.pb.h"
 #include "HeadlessDevice.h"
 #include "PackedBundle.h"
 #include "ProtocolEnvelope.h"
