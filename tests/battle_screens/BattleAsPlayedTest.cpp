@@ -22,6 +22,29 @@
 
 namespace {
 
+// The areas the map marks as reachable, in id order; with `marchOnly` not
+// those it marks as attack targets.
+std::vector<CBattleAreaInfo*> MarkedReach(CBattleInfo& battle, bool marchOnly) {
+    std::vector<CBattleAreaInfo*> marked;
+    for (CBattleAreaInfo* area : battle.GetAreaList()) {
+        const auto* display =
+            area != nullptr ? dynamic_cast<const CBattleAreaDisplay*>(area->GetDisplay()) : nullptr;
+        if (display != nullptr && display->IsReachable() && !(marchOnly && display->IsAttackable()))
+            marked.push_back(area);
+    }
+    std::sort(marked.begin(), marked.end(),
+              [](const CBattleAreaInfo* a, const CBattleAreaInfo* b) { return a->GetId() < b->GetId(); });
+    return marked;
+}
+
+// The first of the areas next to `from`, or null.
+CBattleAreaInfo* FirstNeighbour(const CBattleAreaInfo& from, const std::vector<CBattleAreaInfo*>& areas) {
+    for (CBattleAreaInfo* area : areas) {
+        if (AreAreasAdjacent(from, *area)) return area;
+    }
+    return nullptr;
+}
+
 // The battle as a player meets it: the back key, the pause menu's way out,
 // the idle count and what the map shows of the selection.
 class BattleAsPlayedTest : public AllScreensFixture {
@@ -231,19 +254,8 @@ TEST_F(BattleAsPlayedTest, EveryTroopKindShowsItsReachAndMarchesByATap) {
         TapArea(from->GetId());
         m_harness->Wait(0.2f);
         ASSERT_EQ(m_hud->GetMap()->GetSelectedArea(), from);
-        std::vector<CBattleAreaInfo*> marked;
-        for (CBattleAreaInfo* area : Battle()->GetAreaList()) {
-            const auto* display =
-                area != nullptr ? dynamic_cast<const CBattleAreaDisplay*>(area->GetDisplay()) : nullptr;
-            if (display != nullptr && display->IsReachable()) marked.push_back(area);
-        }
-        std::sort(marked.begin(), marked.end(),
-                  [](const CBattleAreaInfo* a, const CBattleAreaInfo* b) { return a->GetId() < b->GetId(); });
-        EXPECT_EQ(marked, free);
-        CBattleAreaInfo* target = nullptr;
-        for (CBattleAreaInfo* area : free) {
-            if (target == nullptr && AreAreasAdjacent(*from, *area)) target = area;
-        }
+        EXPECT_EQ(MarkedReach(*Battle(), false), free);
+        CBattleAreaInfo* target = FirstNeighbour(*from, free);
         if (target == nullptr) continue;
         const auto* display = dynamic_cast<const CBattleAreaDisplay*>(target->GetDisplay());
         ASSERT_NE(display, nullptr);
@@ -373,24 +385,12 @@ TEST_P(DemoBattleMarchTest, EachLegionNotBoxedInShowsItsReachAndMarchesByATap) {
         TapNearMiddle(*from);
         m_harness->Wait(0.2f);
         ASSERT_EQ(m_hud->GetMap()->GetSelectedArea(), from);
-        std::vector<CBattleAreaInfo*> marked;
-        for (CBattleAreaInfo* area : Battle()->GetAreaList()) {
-            const auto* display =
-                area != nullptr ? dynamic_cast<const CBattleAreaDisplay*>(area->GetDisplay()) : nullptr;
-            if (display != nullptr && display->IsReachable() && !display->IsAttackable())
-                marked.push_back(area);
-        }
-        std::sort(marked.begin(), marked.end(),
-                  [](const CBattleAreaInfo* a, const CBattleAreaInfo* b) { return a->GetId() < b->GetId(); });
-        EXPECT_EQ(marked, free);
+        EXPECT_EQ(MarkedReach(*Battle(), true), free);
         if (legion->GetMobility() <= 0 || legion->GetProps().MarchDisabled || !HasOpenNeighbour(*legion))
             continue;
         EXPECT_FALSE(free.empty()) << "mobility " << legion->GetMobility()
                                    << ", neighbours:" << Neighbours(*legion);
-        CBattleAreaInfo* target = nullptr;
-        for (CBattleAreaInfo* area : free) {
-            if (target == nullptr && AreAreasAdjacent(*from, *area)) target = area;
-        }
+        CBattleAreaInfo* target = FirstNeighbour(*from, free);
         if (target == nullptr) continue;
         const auto* display = dynamic_cast<const CBattleAreaDisplay*>(target->GetDisplay());
         ASSERT_NE(display, nullptr);
