@@ -8,6 +8,7 @@
 #include "battle/hud/CBattleHudMenus.h"
 #include "battle/hud/CBattleHudTurnBar.h"
 #include "battle/hud/CSceneBattleGame.h"
+#include "battle/hud/HudPartClicks.h"
 #include "builders/BuilderTools.h"
 #include "controller/CBattleGameController.h"
 #include "controller/EBattleEvent.h"
@@ -16,14 +17,7 @@
 #include "ports/IScene.h"
 #include "ports/ISceneManager.h"
 
-namespace {
-
-CBattleHudAffairs* AffairsOf(CSceneBase* scene) {
-    auto* hud = dynamic_cast<CSceneBattleGame*>(scene);
-    return hud != nullptr ? &hud->GetAffairs() : nullptr;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 void CBattleHudAffairs::Listen(CBattleHudEvents& events) {
     events.Add(BattleEvent::kZoomedOutChanged, [this](void*) { RefreshAffairBoxes(); });
@@ -40,29 +34,18 @@ void CBattleHudAffairs::OnFormUnloaded() {
 }
 
 void CBattleHudAffairs::Bind() {
-    using Click = void (CBattleHudAffairs::*)(CElement*);
-    struct SRow {
-        const char* name;
-        Click handler;
-    };
     // "btn_faction" and "btn_march" turn the outer affairs' pages; "btn_relation" is the overlay's alone.
-    static const SRow kRows[] = {
-        {"btn_faction", &CBattleHudAffairs::OnAffairPageClick},
-        {"btn_march", &CBattleHudAffairs::OnAffairPageClick},
-        {"btn_affair", &CBattleHudAffairs::OnAffairClick},
-        {"btn_relation", &CBattleHudAffairs::OnOverlayClick},
-        {"btn_filter_other", &CBattleHudAffairs::OnFilterOtherClick},
-        {"btn_heraldic_show", &CBattleHudAffairs::OnHeraldicClick},
-        {"btn_heraldic_hide", &CBattleHudAffairs::OnHeraldicClick},
-    };
-    for (const SRow& row : kRows) {
-        const Click handler = row.handler;
-        m_hud.RegisterGuiEvent(SGuiEventRecord::kEventClick, row.name,
-                               [handler](CKernel* /*kernel*/, CElement* sender, CSceneBase* scene) {
-                                   if (CBattleHudAffairs* affairs = AffairsOf(scene))
-                                       (affairs->*handler)(sender);
-                               });
-    }
+    using Click = void (CBattleHudAffairs::*)(CElement*);
+    BindPartClicks<CBattleHudAffairs, Click>(m_hud, &CSceneBattleGame::GetAffairs,
+                                             {
+                                                 {"btn_faction", &CBattleHudAffairs::OnAffairPageClick},
+                                                 {"btn_march", &CBattleHudAffairs::OnAffairPageClick},
+                                                 {"btn_affair", &CBattleHudAffairs::OnAffairClick},
+                                                 {"btn_relation", &CBattleHudAffairs::OnOverlayClick},
+                                                 {"btn_filter_other", &CBattleHudAffairs::OnFilterOtherClick},
+                                                 {"btn_heraldic_show", &CBattleHudAffairs::OnHeraldicClick},
+                                                 {"btn_heraldic_hide", &CBattleHudAffairs::OnHeraldicClick},
+                                             });
 }
 
 void CBattleHudAffairs::RefreshAffairBoxes() {

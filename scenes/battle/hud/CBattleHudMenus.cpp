@@ -14,6 +14,7 @@
 #include "battle/hud/CBattleHudEvents.h"
 #include "battle/hud/CBattleHudFactionChoice.h"
 #include "battle/hud/CSceneBattleGame.h"
+#include "battle/hud/HudPartClicks.h"
 #include "builders/BuilderTools.h"
 #include "builders/ItemBuilders.h"
 #include "builders/LabelBuilders.h"
@@ -43,11 +44,6 @@ constexpr int kMoveAction = 2;
 constexpr int kCallAction = 36;
 constexpr int kRelicCategory = 5;
 constexpr float kNameTipY = 140.0f;
-
-CBattleHudMenus* MenusOf(CSceneBase* scene) {
-    auto* hud = dynamic_cast<CSceneBattleGame*>(scene);
-    return hud != nullptr ? &hud->GetMenus() : nullptr;
-}
 
 // Moves the element's x from `from` to `to` in the slide time, then calls done.
 void SlideX(CElement* element, float from, float to, std::function<void()> done) {
@@ -102,27 +98,18 @@ void CBattleHudMenus::OnFormUnloaded() { m_countryResInfo = nullptr; }
 
 void CBattleHudMenus::Bind() {
     using Click = void (CBattleHudMenus::*)(CElement*);
-    struct SRow {
-        const char* name;
-        Click handler;
-    };
-    static const SRow kRows[] = {
-        {"btn_self_flag", &CBattleHudMenus::OnMenuSwitchClick},
-        {"btn_conquest_menu_switch", &CBattleHudMenus::OnMenuSwitchClick},
-        {"btn_rogue_menu_switch", &CBattleHudMenus::OnMenuSwitchClick},
-        {"btn_conquest_menu_close", &CBattleHudMenus::OnConquestMenuCloseClick},
-        {"btn_conquest_reward_box", &CBattleHudMenus::OnConquestRewardClick},
-        {"btn_science", &CBattleHudMenus::OnScienceClick},
-        {"btn_relic", &CBattleHudMenus::OnRelicClick},
-        {"btn_chall_total_score_reward", &CBattleHudMenus::OnTotalScoreRewardClick},
-    };
-    for (const SRow& row : kRows) {
-        const Click handler = row.handler;
-        m_hud.RegisterGuiEvent(SGuiEventRecord::kEventClick, row.name,
-                               [handler](CKernel* /*kernel*/, CElement* sender, CSceneBase* scene) {
-                                   if (CBattleHudMenus* menus = MenusOf(scene)) (menus->*handler)(sender);
-                               });
-    }
+    BindPartClicks<CBattleHudMenus, Click>(
+        m_hud, &CSceneBattleGame::GetMenus,
+        {
+            {"btn_self_flag", &CBattleHudMenus::OnMenuSwitchClick},
+            {"btn_conquest_menu_switch", &CBattleHudMenus::OnMenuSwitchClick},
+            {"btn_rogue_menu_switch", &CBattleHudMenus::OnMenuSwitchClick},
+            {"btn_conquest_menu_close", &CBattleHudMenus::OnConquestMenuCloseClick},
+            {"btn_conquest_reward_box", &CBattleHudMenus::OnConquestRewardClick},
+            {"btn_science", &CBattleHudMenus::OnScienceClick},
+            {"btn_relic", &CBattleHudMenus::OnRelicClick},
+            {"btn_chall_total_score_reward", &CBattleHudMenus::OnTotalScoreRewardClick},
+        });
 }
 
 void CBattleHudMenus::OnTotalScoreRewardClick(CElement* /*sender*/) {

@@ -15,6 +15,7 @@
 #include "battle/hud/CBattleHudEvents.h"
 #include "battle/hud/CBattleHudSelection.h"
 #include "battle/hud/CSceneBattleGame.h"
+#include "battle/hud/HudPartClicks.h"
 #include "builders/BuilderTools.h"
 #include "builders/DiplomacyBuilders.h"
 #include "builders/LabelBuilders.h"
@@ -99,23 +100,13 @@ void CBattleHudReport::Listen(CBattleHudEvents& events) {
 
 void CBattleHudReport::Bind() {
     using Click = void (CBattleHudReport::*)(CElement*);
-    struct SRow {
-        const char* name;
-        Click handler;
-    };
-    static const SRow kRows[] = {
-        {"btn_report_tab", &CBattleHudReport::OnTabClick},
-        {"btn_report_city", &CBattleHudReport::OnCityClick},
-        {"btn_city_tavern", &CBattleHudReport::OnCityClick},
-        {"btn_report_diplomacy", &CBattleHudReport::OnDiplomacyClick},
-    };
-    for (const SRow& row : kRows) {
-        const Click handler = row.handler;
-        m_hud.RegisterGuiEvent(SGuiEventRecord::kEventClick, row.name,
-                               [handler](CKernel* /*kernel*/, CElement* sender, CSceneBase* scene) {
-                                   if (CBattleHudReport* report = ReportOf(scene)) (report->*handler)(sender);
-                               });
-    }
+    BindPartClicks<CBattleHudReport, Click>(m_hud, &CSceneBattleGame::GetReport,
+                                            {
+                                                {"btn_report_tab", &CBattleHudReport::OnTabClick},
+                                                {"btn_report_city", &CBattleHudReport::OnCityClick},
+                                                {"btn_city_tavern", &CBattleHudReport::OnCityClick},
+                                                {"btn_report_diplomacy", &CBattleHudReport::OnDiplomacyClick},
+                                            });
     m_hud.RegisterGuiEvent(SGuiEventRecord::kEventClick, "btn_switch_report_visible",
                            [](CKernel*, CElement*, CSceneBase* scene) {
                                if (CBattleHudReport* report = ReportOf(scene)) report->OnSwitchClick();

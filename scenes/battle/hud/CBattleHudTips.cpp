@@ -13,6 +13,7 @@
 #include "battle/hud/CBattleHudReport.h"
 #include "battle/hud/CBattleHudTurnBar.h"
 #include "battle/hud/CSceneBattleGame.h"
+#include "battle/hud/HudPartClicks.h"
 #include "builders/BuilderTools.h"
 #include "builders/DiplomacyBuilders.h"
 #include "builders/GoalBuilders.h"
@@ -408,28 +409,17 @@ void CBattleHudTips::HideOpen() { CSceneBattleGame::SetShown(m_openBox, false); 
 
 void CBattleHudTips::Bind() {
     using Click = void (CBattleHudTips::*)(CElement*);
-    struct SRow {
-        const char* name;
-        Click handler;
-    };
-    static const SRow kRows[] = {
-        {"btn_mission", &CBattleHudTips::OnMissionClick},
-        {"btn_day", &CBattleHudTips::OnDayClick},
-        {"btn_base_info", &CBattleHudTips::OnBaseInfoClick},
-        {"btn_role_desc", &CBattleHudTips::OnNameTipClick},
-        {"btn_rogue_score_info", &CBattleHudTips::OnNameTipClick},
-        {"btn_rogue_mana_info", &CBattleHudTips::OnNameTipClick},
-        {"btn_map_general_count", &CBattleHudTips::OnNameTipClick},
-        {"btn_map_city_count", &CBattleHudTips::OnNameTipClick},
-    };
-    for (const SRow& row : kRows) {
-        const Click handler = row.handler;
-        m_hud.RegisterGuiEvent(SGuiEventRecord::kEventClick, row.name,
-                               [handler](CKernel* /*kernel*/, CElement* sender, CSceneBase* scene) {
-                                   auto* hud = dynamic_cast<CSceneBattleGame*>(scene);
-                                   if (hud != nullptr) (hud->GetTips().*handler)(sender);
-                               });
-    }
+    BindPartClicks<CBattleHudTips, Click>(m_hud, &CSceneBattleGame::GetTips,
+                                          {
+                                              {"btn_mission", &CBattleHudTips::OnMissionClick},
+                                              {"btn_day", &CBattleHudTips::OnDayClick},
+                                              {"btn_base_info", &CBattleHudTips::OnBaseInfoClick},
+                                              {"btn_role_desc", &CBattleHudTips::OnNameTipClick},
+                                              {"btn_rogue_score_info", &CBattleHudTips::OnNameTipClick},
+                                              {"btn_rogue_mana_info", &CBattleHudTips::OnNameTipClick},
+                                              {"btn_map_general_count", &CBattleHudTips::OnNameTipClick},
+                                              {"btn_map_city_count", &CBattleHudTips::OnNameTipClick},
+                                          });
     m_hud.RegisterGuiEvent(SGuiEventRecord::kEventClick, "btn_flag",
                            [](CKernel* kernel, CElement* sender, CSceneBase*) {
                                PublicMethod::OnCountryTipTouched(kernel, sender);

@@ -18,6 +18,7 @@
 #include "battle/hud/CBattleHudEvents.h"
 #include "battle/hud/CBattleHudMenus.h"
 #include "battle/hud/CSceneBattleGame.h"
+#include "battle/hud/HudPartClicks.h"
 #include "builders/BuilderTools.h"
 #include "builders/LabelBuilders.h"
 #include "builders/SaveInfoBuilders.h"
@@ -49,11 +50,6 @@ constexpr const char* kRelicSelectScene = "SceneRogueRelicSelect";
 
 const char* const kResLabelNames[] = {"lbl_coin",       "lbl_food",       "lbl_tech",
                                       "lbl_round_coin", "lbl_round_food", "lbl_round_tech"};
-
-CBattleHudTurnBar* BarOf(CSceneBase* scene) {
-    auto* hud = dynamic_cast<CSceneBattleGame*>(scene);
-    return hud != nullptr ? &hud->GetTurnBar() : nullptr;
-}
 
 }  // namespace
 
@@ -445,24 +441,14 @@ void CBattleHudTurnBar::ToggleAutoMode() {
 
 void CBattleHudTurnBar::Bind() {
     using Click = void (CBattleHudTurnBar::*)();
-    struct SRow {
-        const char* name;
-        Click handler;
-    };
-    static const SRow kRows[] = {
-        {"btn_auto", &CBattleHudTurnBar::OnAutoClick},
-        {"btn_end", &CBattleHudTurnBar::OnEndClick},
-        {"btn_skip", &CBattleHudTurnBar::OnSkipClick},
-        {"btn_idle_legion", &CBattleHudTurnBar::OnIdleLegionClick},
-        {"btn_challenge", &CBattleHudTurnBar::OnChallengeClick},
-    };
-    for (const SRow& row : kRows) {
-        const Click handler = row.handler;
-        m_hud.RegisterGuiEvent(SGuiEventRecord::kEventClick, row.name,
-                               [handler](CKernel* /*kernel*/, CElement* /*sender*/, CSceneBase* scene) {
-                                   if (CBattleHudTurnBar* bar = BarOf(scene)) (bar->*handler)();
-                               });
-    }
+    BindPartClicks<CBattleHudTurnBar, Click>(m_hud, &CSceneBattleGame::GetTurnBar,
+                                             {
+                                                 {"btn_auto", &CBattleHudTurnBar::OnAutoClick},
+                                                 {"btn_end", &CBattleHudTurnBar::OnEndClick},
+                                                 {"btn_skip", &CBattleHudTurnBar::OnSkipClick},
+                                                 {"btn_idle_legion", &CBattleHudTurnBar::OnIdleLegionClick},
+                                                 {"btn_challenge", &CBattleHudTurnBar::OnChallengeClick},
+                                             });
     m_hud.SubscribeSceneEvent("SceneEvent_StartAuto",
                               [](CKernel* /*kernel*/, const char* /*name*/, void* /*data*/, void* userData) {
                                   if (auto* hud = static_cast<CSceneBattleGame*>(userData))
