@@ -14,8 +14,9 @@
 template <class TPart, class THandler>
 void BindPartClicks(CSceneBattleGame& hud, TPart& (CSceneBattleGame::*part)() const,
                     std::initializer_list<std::pair<const char*, THandler>> rows) {
-    for (const auto& [name, handler] : rows) {
-        hud.RegisterGuiEvent(SGuiEventRecord::kEventClick, name,
+    for (const std::pair<const char*, THandler>& row : rows) {
+        const THandler handler = row.second;
+        hud.RegisterGuiEvent(SGuiEventRecord::kEventClick, row.first,
                              [part, handler](CKernel* /*kernel*/, CElement* sender, CSceneBase* scene) {
                                  auto* screen = dynamic_cast<CSceneBattleGame*>(scene);
                                  if (screen == nullptr) return;
