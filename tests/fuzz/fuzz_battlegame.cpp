@@ -13,6 +13,7 @@
 #include "CBattleFile.h"
 #include "CBattleGameMap.h"
 #include "CKernel.h"
+#include "Game.pb.h"
 #include "RegisterMapCreators.h"
 #include "SceneHarness.h"
 #include "base/knLog.h"

@@ -9,6 +9,7 @@
 
 #include "BattleTables.h"
 #include "CBattleFile.h"
+#include "Game.pb.h"
 #include "NullBattleDisplays.h"
 #include "SealedBundle.h"
 #include "base/knLog.h"

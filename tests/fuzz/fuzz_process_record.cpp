@@ -5,6 +5,7 @@
 #include <string>
 
 #include "CBattleProcessRecord.h"
+#include "Game.pb.h"
 #include "base/knLog.h"
 #include "defs/CMovieAction.h"
 #include "defs/CMovieClip.h"
