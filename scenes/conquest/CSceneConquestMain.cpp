@@ -82,11 +82,13 @@ void CSceneConquestMain::GetConquestStages(CKernel* kernel, std::vector<const SS
 
 // ---- Life ----
 
-bool CSceneConquestMain::Init(CKernel* kernel) {
-    m_stage =
-        kernel != nullptr ? dynamic_cast<CEntityStage*>(kernel->GetEntity(CEntityStage::kName)) : nullptr;
-    m_conquest = kernel != nullptr ? dynamic_cast<CEntityConquest*>(kernel->GetEntity(CEntityConquest::kName))
-                                   : nullptr;
+// Looked up at each use: the profile's entities can be replaced while the screen is open.
+CEntityStage* CSceneConquestMain::Stage() const {
+    return m_kernel != nullptr ? dynamic_cast<CEntityStage*>(m_kernel->GetEntity(CEntityStage::kName))
+                               : nullptr;
+}
+
+bool CSceneConquestMain::Init(CKernel* /*kernel*/) {
     SetupTopBar();
     BindModeSideButtons(this);
     BindModeBottomButtons(this);
@@ -159,7 +161,8 @@ void CSceneConquestMain::FillStages() {
                      Format("image/chapterphotos/conquest_photo_%d.png", stage->Id));
         auto* button = FindChild<CElement>(item, "btn_stage");
         if (button != nullptr) button->SetTag(stage->Id);
-        const bool unlocked = m_stage != nullptr && m_stage->GetStatus(stage->Id) != -1;
+        const CEntityStage* entity = Stage();
+        const bool unlocked = entity != nullptr && entity->GetStatus(stage->Id) != -1;
         if (stage->Id > kLastOpenStage) {
             if (button != nullptr) button->SetEnable(false);
             SetVisibleOf(item, "img_lock", true);
@@ -230,7 +233,8 @@ bool CSceneConquestMain::OnBack(CKernel* kernel) {
 void CSceneConquestMain::OnStageClick(CKernel* /*kernel*/, CElement* sender, CSceneBase* scene) {
     CSceneConquestMain* self = Self(scene);
     self->m_lastStageId = StageOf(sender);
-    if (self->m_stage != nullptr && self->m_lastStageId != 0) self->m_stage->StartStage(self->m_lastStageId);
+    CEntityStage* stage = self->Stage();
+    if (stage != nullptr && self->m_lastStageId != 0) stage->StartStage(self->m_lastStageId);
 }
 
 void CSceneConquestMain::OnReportClick(CKernel* /*kernel*/, CElement* /*sender*/, CSceneBase* scene) {
@@ -246,7 +250,7 @@ void CSceneConquestMain::OnTutorialAnswer(CKernel* kernel, CElement* /*sender*/,
     if (auto* actions = dynamic_cast<IUserActions*>(kernel->GetSystem("UserActionSystem")))
         actions->PostSceneAction(2, "ConquestTutorial", 0);
     CSceneConquestMain* self = Self(scene);
-    if (self->m_stage != nullptr) self->m_stage->StartStage(kTutorialStage);
+    if (CEntityStage* stage = self->Stage()) stage->StartStage(kTutorialStage);
 }
 
 void CSceneConquestMain::OnDragMoved(CKernel* /*kernel*/, CElement* /*sender*/, CSceneBase* scene) {

@@ -27,8 +27,7 @@ public:
     static constexpr int kCommandSyncRanking = 31;
 
 private:
-    CEntityStage* m_stage = nullptr;
-    CEntityConquest* m_conquest = nullptr;
+    CEntityStage* Stage() const;
     int m_lastStageId = 0;
     CRepeater* m_stages = nullptr;
     CScrollViewer* m_viewer = nullptr;

@@ -65,9 +65,13 @@ int CSceneConquestRanking::RankPercent(const SStanding& standing) {
 
 // ---- Life ----
 
+// Looked up at each use: the profile's entities can be replaced while the screen is open.
+CEntityConquest* CSceneConquestRanking::Conquest() const {
+    return m_kernel != nullptr ? dynamic_cast<CEntityConquest*>(m_kernel->GetEntity(CEntityConquest::kName))
+                               : nullptr;
+}
+
 bool CSceneConquestRanking::Init(CKernel* kernel) {
-    m_conquest = kernel != nullptr ? dynamic_cast<CEntityConquest*>(kernel->GetEntity(CEntityConquest::kName))
-                                   : nullptr;
     RegisterGuiEvent(kClick, "btn_reward_box", &CSceneConquestRanking::OnRewardClick);
     m_bands.clear();
     if (const CDataSystem* data = kernel != nullptr ? kernel->GetDataSystem() : nullptr)
@@ -103,7 +107,7 @@ void CSceneConquestRanking::Refresh() {
     FillStages();
     std::vector<int> thresholds;
     for (const SAchievementSetting* band : m_bands) thresholds.push_back(band->X);
-    const int score = m_conquest != nullptr ? m_conquest->GetRankingValue() : 0;
+    const int score = Conquest() != nullptr ? Conquest()->GetRankingValue() : 0;
     const SStanding standing = ComputeStanding(score, thresholds, m_counts);
     m_reached = standing.reached;
     FillBands(standing);
@@ -156,7 +160,7 @@ void CSceneConquestRanking::FillStages() {
         SetTextKey(FindChild<CElement>(item, "lbl_stage_name"), Format("stage_name_%d", setting->Id));
         if (m_kernel != nullptr)
             SetRawText(FindChild<CElement>(item, "lbl_year"), Format("AD %d", row->second->InitialYear));
-        const CEntityConquest::TRecord* record = m_conquest != nullptr ? m_conquest->GetRecord(id) : nullptr;
+        const CEntityConquest::TRecord* record = Conquest() != nullptr ? Conquest()->GetRecord(id) : nullptr;
         SetRawText(FindChild<CElement>(item, "lbl_stage_scale"),
                    record != nullptr ? Format("%s %d", GradeLetter(record->bestgrade()), record->bestscore())
                                      : "--");
@@ -174,7 +178,7 @@ void CSceneConquestRanking::FillBands(const SStanding& standing) {
     if (ranks == nullptr) return;
     const int n = static_cast<int>(m_bands.size());
     ranks->SetItemCount(n, true);
-    const int64_t mask = m_conquest != nullptr ? m_conquest->GetClaimedRankingMask() : 0;
+    const int64_t mask = Conquest() != nullptr ? Conquest()->GetClaimedRankingMask() : 0;
     for (int i = 1; i <= n; ++i) {
         CElement* item = ranks->GetItem(n - i);
         if (item == nullptr) continue;
@@ -201,12 +205,12 @@ void CSceneConquestRanking::OnRewardClick(CKernel* /*kernel*/, CElement* sender,
 
 void CSceneConquestRanking::PressReward(int band) {
     if (band < 1 || band > static_cast<int>(m_bands.size())) return;
-    const int64_t mask = m_conquest != nullptr ? m_conquest->GetClaimedRankingMask() : 0;
+    CEntityConquest* conquest = Conquest();
+    const int64_t mask = conquest != nullptr ? conquest->GetClaimedRankingMask() : 0;
     CCorps* corps = GetCurrentCorps(m_kernel);
-    if (m_reached >= band && (mask & (int64_t{1} << band)) == 0 && m_conquest != nullptr &&
-        corps != nullptr) {
+    if (m_reached >= band && (mask & (int64_t{1} << band)) == 0 && conquest != nullptr && corps != nullptr) {
         SBag bag;
-        if (m_conquest->ClaimRankingTier(band, &bag)) {
+        if (conquest->ClaimRankingTier(band, &bag)) {
             corps->ApplyBag(bag);
             corps->ShowBagReward(bag);
             if (CDataSystem* data = m_kernel->GetDataSystem()) data->SaveAll();

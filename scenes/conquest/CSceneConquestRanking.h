@@ -29,7 +29,7 @@ public:
     };
 
 private:
-    CEntityConquest* m_conquest = nullptr;
+    CEntityConquest* Conquest() const;
     std::vector<const SAchievementSetting*> m_bands;
     // One per band, band 0 first.
     std::vector<int> m_counts;
