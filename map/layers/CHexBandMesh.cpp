@@ -19,9 +19,7 @@ static_assert(CHexBandMesh::kVariants == kOutlineVariants);
 
 CHexBandMesh::CHexBandMesh(const knImage* atlasFrame, int level, float bandRadius, float width,
                            float startAngle)
-    : m_startAngle(startAngle),
-      m_bandRadius(bandRadius),
-      m_level(level),
+    : m_bandRadius(bandRadius),
       m_halfWidth(width * 0.5f),
       m_unitCircle(MakeUnitCircle(level, startAngle)) {
     SetColor(0xffffffffu);

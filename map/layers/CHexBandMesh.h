@@ -22,9 +22,7 @@ public:
     static constexpr float kNeighbourDistance = 55.4256f;
 
 private:
-    float m_startAngle = 0.0f;
     float m_bandRadius = 0.0f;
-    int m_level = 0;
     float m_halfWidth = 0.0f;
     std::vector<SPointF> m_unitCircle;
     // Index 6 * variant + direction; pairs of points, inner then outer.
