@@ -7,6 +7,7 @@
 # defines compiles alone: it is listed in cmake/unity-alone.txt, which
 # scripts/unity-alone.py keeps.
 option(MF_UNITY "Compile the sources in batches" OFF)
+option(MF_UNITY_TESTS "Compile the sources of the test programs and benchmarks in batches" OFF)
 set(MF_UNITY_BATCH 8 CACHE STRING "Sources in one batch")
 
 function(mf_unity_collect_targets dir out)
@@ -73,14 +74,18 @@ function(mf_unity_target target alone)
   endif()
 endfunction()
 
-# Batches the sources of every target defined so far.
+# Batches the sources of every target defined so far, or of the tests' and
+# benchmarks' own targets alone.
 function(mf_unity_all)
-  if(NOT MF_UNITY)
+  if(NOT MF_UNITY AND NOT MF_UNITY_TESTS)
     return()
   endif()
   file(STRINGS ${CMAKE_SOURCE_DIR}/cmake/unity-alone.txt alone REGEX "^[^#]")
   mf_unity_collect_targets(${CMAKE_SOURCE_DIR} targets)
   foreach(target ${targets})
-    mf_unity_target(${target} "${alone}")
+    get_target_property(source_dir ${target} SOURCE_DIR)
+    if(MF_UNITY OR source_dir MATCHES "^${CMAKE_SOURCE_DIR}/(tests|bench)(/|$)")
+      mf_unity_target(${target} "${alone}")
+    endif()
   endforeach()
 endfunction()
