@@ -449,10 +449,13 @@ TEST_F(HostRunTest, AHeadlessBattleRunsPeakMemoryStaysFlatWithItsFrameCount) {
 #ifdef __SANITIZE_ADDRESS__
     // The checked build keeps freed blocks aside and shadows the rest: its
     // budget is not the game's, and its frames are slower. It checks the
-    // growth alone, with nothing kept aside.
+    // growth alone, with nothing kept aside. On a loaded machine the short
+    // run can end before the loading threads have delivered everything
+    // (465,000 kB against 496,000 kB), so the bound leaves room for that; a
+    // frame that keeps 100 kB still fails it over the 600 frames more.
     const bool budget = false;
     const int frameCounts[2] = {300, 900};
-    const long growthKilobytes = 32 * 1024;
+    const long growthKilobytes = 56 * 1024;
     const std::string checks = "ASAN_OPTIONS=quarantine_size_mb=0:detect_leaks=0";
 #else
     const bool budget = true;

@@ -10,6 +10,7 @@
 #include "battle/hud/CBattleHudReport.h"
 #include "battle/hud/CBattleHudTurnBar.h"
 #include "battle/hud/CSceneBattleGame.h"
+#include "battle/hud/HudSlide.h"
 #include "builders/BuilderTools.h"
 #include "builders/DiplomacyBuilders.h"
 #include "builders/GeneralBuilders.h"
@@ -39,33 +40,6 @@ constexpr float kFactionSlide = 0.3f;
 
 void Show(CElement* element, bool shown) {
     if (element != nullptr) element->SetVisible(shown);
-}
-
-// A slide along x, then the end callback when there is one.
-void SlideX(CElement* panel, float from, float to, std::function<void()> end) {
-    if (panel == nullptr) return;
-    CGUIActionManager* actions = CGUIActionManager::GetCurrent();
-    if (actions == nullptr) {
-        panel->SetX(to);
-        if (end) end();
-        return;
-    }
-    actions->StopActionsOf(panel);
-    panel->SetX(from);
-    auto* move = static_cast<CUIMove*>(actions->CreateAction(2));
-    move->Prepare(kFactionSlide);
-    move->lockY = true;
-    move->fromX = from;
-    move->toX = to;
-    move->deltaX = to - from;
-    CVarSet steps;
-    CVarSet::AddPointer(steps, move);
-    if (end) {
-        auto* done = static_cast<CUICallFunc*>(actions->CreateAction(36));
-        done->callback = std::move(end);
-        CVarSet::AddPointer(steps, done);
-    }
-    if (CUIAction* sequence = actions->CreateSequence(steps)) sequence->Run(panel);
 }
 
 void SetMargin(CElement* element, float left, float top, float right, float bottom) {
@@ -157,7 +131,8 @@ void CBattleHudFactionChoice::ShowInfo(bool shown) {
     if (left != nullptr) {
         const float width = left->GetWidth();
         const float border = leftBorder->GetWidth();
-        SlideX(left, shown ? -width : border - width, shown ? border - width : -width, nullptr);
+        SlideHudElementX(left, shown ? -width : border - width, shown ? border - width : -width, kFactionSlide,
+                         nullptr);
     }
     CElement* rightBorder = m_hud.Find("gbox_select_faction_right_border");
     CElement* right =
@@ -168,7 +143,7 @@ void CBattleHudFactionChoice::ShowInfo(bool shown) {
     };
     if (right != nullptr) {
         const float border = rightBorder->GetWidth();
-        SlideX(right, shown ? border : 0.0f, shown ? 0.0f : border, slideEnd);
+        SlideHudElementX(right, shown ? border : 0.0f, shown ? 0.0f : border, kFactionSlide, slideEnd);
     } else {
         slideEnd();
     }

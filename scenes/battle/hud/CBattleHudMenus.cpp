@@ -15,6 +15,7 @@
 #include "battle/hud/CBattleHudFactionChoice.h"
 #include "battle/hud/CSceneBattleGame.h"
 #include "battle/hud/HudPartClicks.h"
+#include "battle/hud/HudSlide.h"
 #include "builders/BuilderTools.h"
 #include "builders/ItemBuilders.h"
 #include "builders/LabelBuilders.h"
@@ -40,34 +41,8 @@ namespace {
 
 constexpr float kSlideTime = 0.3f;
 constexpr float kConquestMenuWidth = 380.0f;
-constexpr int kMoveAction = 2;
-constexpr int kCallAction = 36;
 constexpr int kRelicCategory = 5;
 constexpr float kNameTipY = 140.0f;
-
-// Moves the element's x from `from` to `to` in the slide time, then calls done.
-void SlideX(CElement* element, float from, float to, std::function<void()> done) {
-    CGUIActionManager* actions = CGUIActionManager::GetCurrent();
-    element->SetX(from);
-    if (actions == nullptr) {
-        element->SetX(to);
-        done();
-        return;
-    }
-    actions->StopActionsOf(element);
-    auto* move = static_cast<CUIMove*>(actions->CreateAction(kMoveAction));
-    move->Prepare(kSlideTime);
-    move->fromX = from;
-    move->toX = to;
-    move->deltaX = to - from;
-    move->lockY = true;
-    auto* call = static_cast<CUICallFunc*>(actions->CreateAction(kCallAction));
-    call->callback = std::move(done);
-    CVarSet steps;
-    CVarSet::AddPointer(steps, move);
-    CVarSet::AddPointer(steps, call);
-    if (CUIAction* sequence = actions->CreateSequence(steps)) sequence->Run(element);
-}
 
 }  // namespace
 
@@ -129,10 +104,10 @@ void CBattleHudMenus::SlideConquestMenu(bool open) {
     m_conquestMenuMoving = true;
     m_conquestMenuOpen = open;
     const CSceneAliveHandle alive = m_hud.GetAliveHandle();
-    SlideX(content, open ? -kConquestMenuWidth : 0.0f, open ? 0.0f : -kConquestMenuWidth,
-           [alive, this, open] {
-               if (alive.IsAlive()) ConquestMenuSlideDone(open);
-           });
+    SlideHudElementX(content, open ? -kConquestMenuWidth : 0.0f, open ? 0.0f : -kConquestMenuWidth, kSlideTime,
+                     [alive, this, open] {
+                         if (alive.IsAlive()) ConquestMenuSlideDone(open);
+                     });
 }
 
 void CBattleHudMenus::ConquestMenuSlideDone(bool open) {
@@ -161,9 +136,10 @@ void CBattleHudMenus::SlideRogueMenu(bool open) {
     m_rogueMenuMoving = true;
     m_rogueMenuOpen = open;
     const CSceneAliveHandle alive = m_hud.GetAliveHandle();
-    SlideX(content, open ? -(w + 10.0f) : 0.0f, open ? 0.0f : -(w + 10.0f), [alive, this, open] {
-        if (alive.IsAlive()) RogueMenuSlideDone(open);
-    });
+    SlideHudElementX(content, open ? -(w + 10.0f) : 0.0f, open ? 0.0f : -(w + 10.0f), kSlideTime,
+                     [alive, this, open] {
+                         if (alive.IsAlive()) RogueMenuSlideDone(open);
+                     });
 }
 
 void CBattleHudMenus::RogueMenuSlideDone(bool open) {

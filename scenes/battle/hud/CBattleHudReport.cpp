@@ -16,6 +16,7 @@
 #include "battle/hud/CBattleHudSelection.h"
 #include "battle/hud/CSceneBattleGame.h"
 #include "battle/hud/HudPartClicks.h"
+#include "battle/hud/HudSlide.h"
 #include "builders/BuilderTools.h"
 #include "builders/DiplomacyBuilders.h"
 #include "builders/LabelBuilders.h"
@@ -159,26 +160,7 @@ void CBattleHudReport::SetShown(bool shown) {
         CElement* image = button != nullptr ? button->FindElement("img_switch_report_visible") : nullptr;
         if (image != nullptr) image->SetScaleX(shown ? 1.0f : -1.0f);
     };
-    CGUIActionManager* actions = CGUIActionManager::GetCurrent();
-    if (actions == nullptr) {
-        panel->SetX(to);
-        slideEnd();
-        return;
-    }
-    actions->StopActionsOf(panel);
-    panel->SetX(from);
-    auto* move = static_cast<CUIMove*>(actions->CreateAction(2));
-    move->Prepare(kReportSlide);
-    move->lockY = true;
-    move->fromX = from;
-    move->toX = to;
-    move->deltaX = to - from;
-    auto* done = static_cast<CUICallFunc*>(actions->CreateAction(36));
-    done->callback = slideEnd;
-    CVarSet steps;
-    CVarSet::AddPointer(steps, move);
-    CVarSet::AddPointer(steps, done);
-    if (CUIAction* sequence = actions->CreateSequence(steps)) sequence->Run(panel);
+    SlideHudElementX(panel, from, to, kReportSlide, slideEnd);
 }
 
 void CBattleHudReport::ShowCountryInfo(const CBattleFactionInfo* faction) {
