@@ -3,10 +3,11 @@
 
 Usage: scripts/unity-alone.py BUILD_DIR [BUILD_DIR ...]
 
-Each build folder must be configured with MF_UNITY=ON and have its generated
-headers. Every batch is checked by the compiler (syntax only); a source in
-which a failing batch reports an error is listed to compile alone, the
-folders are configured again and the batches checked again, until all pass.
+Each build folder must be configured with batching on and have its generated
+headers (a build of any target that reads them makes them). Every batch is
+checked by the compiler (syntax only); a source in which a failing batch
+reports an error is listed to compile alone, the folders are configured again
+and the batches checked again, until all pass.
 """
 import concurrent.futures
 import json
@@ -72,6 +73,10 @@ def main():
         for batch, code, err in results:
             if code == 0:
                 continue
+            if "No such file or directory" in err:
+                print(f"{batch}: a header is missing (build the folder's generated headers first):\n{err}",
+                      file=sys.stderr)
+                return 1
             inside = set(members(batch))
             blamed = set()
             for line in err.splitlines():
