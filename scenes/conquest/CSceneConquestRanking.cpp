@@ -107,7 +107,8 @@ void CSceneConquestRanking::Refresh() {
     FillStages();
     std::vector<int> thresholds;
     for (const SAchievementSetting* band : m_bands) thresholds.push_back(band->X);
-    const int score = Conquest() != nullptr ? Conquest()->GetRankingValue() : 0;
+    const CEntityConquest* conquest = Conquest();
+    const int score = conquest != nullptr ? conquest->GetRankingValue() : 0;
     const SStanding standing = ComputeStanding(score, thresholds, m_counts);
     m_reached = standing.reached;
     FillBands(standing);
@@ -145,6 +146,7 @@ void CSceneConquestRanking::FillStages() {
     if (rows == nullptr || data == nullptr) return;
     rows->SetItemCount(0, true);
     const auto* stage = dynamic_cast<CEntityStage*>(m_kernel->GetEntity(CEntityStage::kName));
+    const CEntityConquest* conquest = Conquest();
     std::vector<const SStageSetting*> stages;
     CSceneConquestMain::GetConquestStages(m_kernel, stages);
     const auto& conquests = GetDataTable<SConquestTable>(*data).Map;
@@ -160,7 +162,7 @@ void CSceneConquestRanking::FillStages() {
         SetTextKey(FindChild<CElement>(item, "lbl_stage_name"), Format("stage_name_%d", setting->Id));
         if (m_kernel != nullptr)
             SetRawText(FindChild<CElement>(item, "lbl_year"), Format("AD %d", row->second->InitialYear));
-        const CEntityConquest::TRecord* record = Conquest() != nullptr ? Conquest()->GetRecord(id) : nullptr;
+        const CEntityConquest::TRecord* record = conquest != nullptr ? conquest->GetRecord(id) : nullptr;
         SetRawText(FindChild<CElement>(item, "lbl_stage_scale"),
                    record != nullptr ? Format("%s %d", GradeLetter(record->bestgrade()), record->bestscore())
                                      : "--");
@@ -178,7 +180,8 @@ void CSceneConquestRanking::FillBands(const SStanding& standing) {
     if (ranks == nullptr) return;
     const int n = static_cast<int>(m_bands.size());
     ranks->SetItemCount(n, true);
-    const int64_t mask = Conquest() != nullptr ? Conquest()->GetClaimedRankingMask() : 0;
+    const CEntityConquest* conquest = Conquest();
+    const int64_t mask = conquest != nullptr ? conquest->GetClaimedRankingMask() : 0;
     for (int i = 1; i <= n; ++i) {
         CElement* item = ranks->GetItem(n - i);
         if (item == nullptr) continue;

@@ -17,8 +17,6 @@
 #include "ports/IScene.h"
 #include "ports/ISceneManager.h"
 
-namespace {}  // namespace
-
 void CBattleHudAffairs::Listen(CBattleHudEvents& events) {
     events.Add(BattleEvent::kZoomedOutChanged, [this](void*) { RefreshAffairBoxes(); });
 }
